@@ -1,0 +1,9 @@
+#include "app/module1.h"
+
+namespace Module1 {
+
+void controllaVerificaEffettuata()
+{
+}
+
+} // namespace Module1

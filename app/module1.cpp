@@ -1,0 +1,33 @@
+#include "app/module1.h"
+
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/form.h"
+#include "platform/messagebox.h"
+#include "platform/program.h"
+#include "windows/questions/frmdomanda1.h"
+
+namespace Module1 {
+
+void Main()
+{
+    try {
+        preparaVerifica();
+        impostaTempo();
+        controllaVerificaEffettuata();
+        Forms::get<frmDomanda1>().showModal();
+        calcolaPunteggio();
+        registraRisultato();
+    } catch (const Failure &failure) {
+        MessageBox::show(failure.description());
+        Program::endNow();
+    }
+}
+
+void impostaTempo()
+{
+    TempoMassimo = 480;
+    OraInizio = Clock::now();
+}
+
+} // namespace Module1

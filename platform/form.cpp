@@ -1,0 +1,128 @@
+#include "platform/form.h"
+
+#include <QEventLoop>
+#include <QHideEvent>
+#include <QPointer>
+
+#include <utility>
+#include <vector>
+
+namespace {
+struct Entry
+{
+    std::type_index kind;
+    Form *form;
+};
+
+std::vector<Entry> &registry()
+{
+    static std::vector<Entry> r;
+    return r;
+}
+} // namespace
+
+Form::Form(QWidget *parent) : QWidget(parent, Qt::Window) {}
+
+QString Form::tag() const
+{
+    return property("Tag").toString();
+}
+
+void Form::setTag(const QString &tag)
+{
+    setProperty("Tag", tag);
+}
+
+void Form::showModal()
+{
+    QPointer<Form> self(this);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    QEventLoop loop;
+    connect(this, &Form::hidden, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (self && self->isHidden())
+        self->setWindowModality(Qt::NonModal);
+}
+
+void Form::showModeless()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::setOuterHeight(int twips)
+{
+    m_outerHeightTwips = twips;
+    applyOuterHeight();
+}
+
+int Form::outerHeight() const
+{
+    return frameGeometry().height() * 15;
+}
+
+void Form::applyOuterHeight()
+{
+    if (m_outerHeightTwips <= 0)
+        return;
+    // The frame's size is known only once the window manager has framed the
+    // window; before that the frame counts nothing and showEvent corrects it.
+    const int frame = isVisible() ? frameGeometry().height() - geometry().height() : 0;
+    resize(width(), twipsToPixels(m_outerHeightTwips) - frame);
+}
+
+void Form::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window is hidden by the window system, not by the program.
+    if (!event->spontaneous() && isHidden())
+        emit hidden();
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    applyOuterHeight();
+}
+
+QList<Form *> Forms::loaded()
+{
+    QList<Form *> forms;
+    for (const Entry &e : registry())
+        forms.append(e.form);
+    return forms;
+}
+
+void Forms::unload(Form *form)
+{
+    auto &r = registry();
+    std::erase_if(r, [form](const Entry &e) { return e.form == form; });
+    form->hide();
+    form->deleteLater();
+}
+
+void Forms::unloadAll()
+{
+    auto r = std::exchange(registry(), {});
+    for (auto it = r.rbegin(); it != r.rend(); ++it)
+        delete it->form;
+}
+
+Form *Forms::find(std::type_index kind)
+{
+    for (const Entry &e : registry())
+        if (e.kind == kind)
+            return e.form;
+    return nullptr;
+}
+
+void Forms::add(std::type_index kind, Form *form)
+{
+    registry().push_back({kind, form});
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <typeindex>
+
+// A top-level window of the program. Each kind exists once per run: it is made
+// and loaded the first time anything uses it (Forms::get), keeps its controls
+// while hidden, and stays loaded until the program ends or it is unloaded.
+class Form : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form(QWidget *parent = nullptr);
+
+    // The design-time "Tag" of the window itself.
+    QString tag() const;
+    void setTag(const QString &tag);
+
+    // Shows the window with no owner and returns once it is hidden or unloaded.
+    void showModal();
+    // Shows the window and returns at once.
+    void showModeless();
+
+    // Outer height in twips, title bar and frame included.
+    void setOuterHeight(int twips);
+    int outerHeight() const;
+
+    template <class T = QWidget> T *control(const QString &name) const
+    {
+        return findChild<T *>(name);
+    }
+
+signals:
+    void hidden();
+
+protected:
+    // The window's load handler: runs once, when the window is first used.
+    virtual void Form_Load() {}
+
+    void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void applyOuterHeight();
+
+    int m_outerHeightTwips = 0;
+
+    friend class Forms;
+};
+
+// The program's loaded windows, in the order they were loaded.
+class Forms
+{
+public:
+    template <class F> static F &get()
+    {
+        if (Form *f = find(typeid(F)))
+            return static_cast<F &>(*f);
+        auto *f = new F;
+        add(typeid(F), f);
+        static_cast<Form *>(f)->Form_Load();
+        return *f;
+    }
+
+    template <class F> static bool isLoaded() { return find(typeid(F)) != nullptr; }
+
+    static QList<Form *> loaded();
+
+    // Unloads one window: it is hidden and destroyed; the next use makes it afresh.
+    static void unload(Form *form);
+    static void unloadAll();
+
+private:
+    static Form *find(std::type_index kind);
+    static void add(std::type_index kind, Form *form);
+};
+
+// Pixels of this screen for a length in twips.
+constexpr int twipsToPixels(int twips)
+{
+    return twips / 15;
+}

@@ -1,0 +1,53 @@
+#include "app/module1.h"
+#include "platform/clock.h"
+#include "platform/form.h"
+#include "tests/support/gui.h"
+#include "tests/support/testmain.h"
+
+#include <QAbstractButton>
+
+class TestMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Gui::freshRun(); }
+    void cleanupTestCase() { Gui::freshRun(); }
+
+    void questionWindowsInOrder();
+};
+
+// Each question window is shown modally, one after the other, each only once
+// the one before is hidden; the clock runs from before the first window.
+void TestMain::questionWindowsInOrder()
+{
+    const QDateTime start(QDate(2008, 3, 5), QTime(10, 15, 0));
+    Clock::setSource([&] { return start; });
+
+    QStringList shown;
+    QList<QPointer<QWidget>> windows;
+    Gui::ModalScript script;
+    for (int n = 1; n <= 1; ++n) {
+        script.then([&, n](QWidget *w) {
+            for (const auto &earlier : windows)
+                QVERIFY(earlier && earlier->isHidden());
+            shown << w->objectName();
+            windows << w;
+            QCOMPARE(w->objectName(), QStringLiteral("frmDomanda%1").arg(n));
+            QVERIFY(w->windowModality() == Qt::ApplicationModal);
+            Gui::click(w->findChild<QWidget *>(QStringLiteral("cmdOK")));
+        });
+    }
+
+    Module1::Main();
+
+    QVERIFY(script.finished());
+    QCOMPARE(shown, QStringList{"frmDomanda1"});
+    QCOMPARE(Module1::TempoMassimo, 480);
+    QCOMPARE(Module1::OraInizio, start);
+    // Every window stays loaded for the scoring.
+    QCOMPARE(Forms::loaded().size(), shown.size());
+    QVERIFY(Module1::StringaSoluzione.startsWith("QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? "));
+}
+
+VUVA_TEST_MAIN(TestMain)
+#include "tst_main.moc"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/messagebox.h"
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Paths that end the program run in a child process: the test executable
+// starts itself again with "--child NAME", and NAME's routine runs there.
+namespace Child {
+
+struct Result
+{
+    bool started = false;
+    bool crashed = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Registers a routine under a name; use at namespace scope through VUVA_CHILD.
+bool add(const QString &name, std::function<int()> routine);
+
+// Runs the routine NAME in this process (the child's side).
+int run(const QString &name);
+
+// Starts this executable as a child running NAME and waits for it to end.
+Result start(const QString &name, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+             const QString &workingDirectory = {}, int timeoutMs = 60000);
+
+// In a child: every message box is answered from `answers` in turn and
+// printed to stdout as "BOX <title>|<text>" (line breaks as \n), so the parent
+// sees what was shown even when the program ends at once.
+void answerBoxes(const QList<MessageBox::Answer> &answers);
+
+} // namespace Child
+
+#define VUVA_CHILD(name)                                                                           \
+    static int child_##name();                                                                     \
+    static const bool registered_##name = Child::add(QStringLiteral(#name), child_##name);         \
+    static int child_##name()

@@ -1,0 +1,111 @@
+#include "tests/support/gui.h"
+
+#include "app/module1.h"
+#include "platform/clock.h"
+#include "platform/form.h"
+#include "platform/messagebox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QCloseEvent>
+#include <QTest>
+#include <QWindow>
+
+namespace Gui {
+
+void freshRun()
+{
+    Forms::unloadAll();
+    Module1::TempoMassimo = 0;
+    Module1::OraInizio = {};
+    Module1::PunteggioFinale = 0;
+    Module1::StringaSoluzione.clear();
+    Module1::StringaConnessione.clear();
+    Module1::CodiceVerifica.clear();
+    MessageBox::reset();
+    Clock::reset();
+}
+
+void pressCloseBox(QWidget *window)
+{
+    // The window system's close request reaches the native window, which
+    // hands it to the widget as a spontaneous close.
+    QCloseEvent request;
+    QCoreApplication::sendEvent(window->windowHandle(), &request);
+}
+
+void click(QWidget *control)
+{
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+}
+
+void doubleClick(QWidget *control)
+{
+    QTest::mouseDClick(control, Qt::LeftButton, {}, control->rect().center());
+}
+
+QAbstractButton *button(QWidget *window, const QString &text)
+{
+    const auto buttons = window->findChildren<QAbstractButton *>();
+    for (QAbstractButton *b : buttons)
+        if (b->text() == text && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+QString boxText(QWidget *box)
+{
+    if (auto *mb = qobject_cast<QMessageBox *>(box))
+        return mb->text();
+    return {};
+}
+
+ModalScript::ModalScript(int stepTimeoutMs) : m_timeoutMs(stepTimeoutMs)
+{
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+    m_timer.start();
+}
+
+ModalScript::~ModalScript()
+{
+    m_timer.stop();
+}
+
+ModalScript &ModalScript::then(Step step)
+{
+    m_steps.append(std::move(step));
+    return *this;
+}
+
+void ModalScript::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    const bool fresh = modal && modal->isVisible() && (!m_last || !m_last->isVisible() || m_last != modal);
+    if (m_next < m_steps.size() && fresh) {
+        m_idleMs = 0;
+        // Let the window finish showing (two polls) before it is used.
+        if (m_pending != modal) {
+            m_pending = modal;
+            return;
+        }
+        m_pending = nullptr;
+        m_last = modal;
+        // A step may open further modal windows; polls inside them take the next steps.
+        m_steps[m_next++](modal);
+        return;
+    }
+    m_idleMs += m_timer.interval();
+    if (m_next < m_steps.size() && m_idleMs > m_timeoutMs) {
+        // A step whose window never came: say so and unwind the run.
+        m_timedOut = true;
+        qWarning("ModalScript: step %lld found no modal window", static_cast<long long>(m_next));
+        m_next = m_steps.size();
+    }
+    if (m_timedOut && modal)
+        modal->hide();
+}
+
+} // namespace Gui

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QAbstractButton;
+class QObject;
+
+// The rules by which a question window reads its answer key and writes its
+// piece of the answers string.
+namespace AnswerPieces {
+
+// The section sign that encloses a chosen answer.
+inline constexpr QChar Section = QChar(0x00A7);
+
+// The points an answer control carries in its Tag; an empty mark counts 0.
+double mark(const QObject *control);
+
+// A group's weight: the mark of its first option whose mark is not empty.
+double groupWeight(const QList<QAbstractButton *> &options);
+
+// The chosen option of a group, the first checked in the group's order.
+QAbstractButton *chosen(const QList<QAbstractButton *> &options);
+
+// The question number ("2.", or empty for question 1), the question in upper
+// case, then the ending (" ", or " §" for question 4).
+QString header(const QString &number, const QString &question, const QString &ending);
+
+// "§" + caption + "§": an answer as the answers string keeps it.
+QString enclosed(const QString &caption);
+
+} // namespace AnswerPieces

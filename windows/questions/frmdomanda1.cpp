@@ -1,0 +1,32 @@
+#include "windows/questions/frmdomanda1.h"
+
+#include "platform/numbers.h"
+#include "windows/questions/answerpieces.h"
+
+frmDomanda1::frmDomanda1()
+{
+    ui.setupUi(this);
+    connectContract(true);
+}
+
+QList<QAbstractButton *> frmDomanda1::options() const
+{
+    return {ui.Option1_0, ui.Option2_0, ui.Option3_0, ui.Option3_1};
+}
+
+void frmDomanda1::PesoDomanda()
+{
+    setTag(QStringLiteral("0"));
+    setTag(Numbers::decimalText(Numbers::leadingNumber(tag()) + AnswerPieces::groupWeight(options())));
+    showWeight();
+}
+
+void frmDomanda1::valutaDomanda()
+{
+    QString piece = AnswerPieces::header({}, ui.lblRichiesta->text(), QStringLiteral(" "));
+    if (QAbstractButton *answer = AnswerPieces::chosen(options())) {
+        setEsito(esito() + AnswerPieces::mark(answer));
+        piece += AnswerPieces::enclosed(answer->text()) + QStringLiteral(" - ");
+    }
+    appendPiece(piece);
+}

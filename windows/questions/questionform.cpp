@@ -1,0 +1,68 @@
+#include "windows/questions/questionform.h"
+
+#include "app/module1.h"
+#include "platform/numbers.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QLabel>
+
+QuestionForm::QuestionForm(QWidget *parent) : Form(parent) {}
+
+void QuestionForm::connectContract(bool maximizeButton)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    if (maximizeButton)
+        flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+    auto *ok = control<QAbstractButton>(QStringLiteral("cmdOK"));
+    Q_ASSERT(ok);
+    connect(ok, &QAbstractButton::clicked, this, &QuestionForm::cmdOK_Click);
+}
+
+void QuestionForm::Form_Load()
+{
+    PesoDomanda();
+}
+
+void QuestionForm::cmdOK_Click()
+{
+    valutaDomanda();
+    hide();
+}
+
+void QuestionForm::closeEvent(QCloseEvent *event)
+{
+    // The close box confirms the answer as OK does; the window stays loaded.
+    event->ignore();
+    if (isVisible())
+        cmdOK_Click();
+}
+
+double QuestionForm::esito() const
+{
+    return Numbers::leadingNumber(label("lblESITO")->text());
+}
+
+void QuestionForm::setEsito(double points)
+{
+    label("lblESITO")->setText(Numbers::decimalText(points));
+}
+
+void QuestionForm::showWeight()
+{
+    label("lblPeso")->setText(QStringLiteral("Peso domanda = ") + tag());
+}
+
+void QuestionForm::appendPiece(const QString &piece)
+{
+    Module1::StringaSoluzione += piece;
+}
+
+QLabel *QuestionForm::label(const char *name) const
+{
+    auto *l = control<QLabel>(QString::fromLatin1(name));
+    Q_ASSERT(l);
+    return l;
+}
