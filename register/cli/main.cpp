@@ -1,0 +1,101 @@
+// registro: keeps the school's register file. Each verb is one job:
+//   registro create FILE [--demo]
+#include "register/make.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+struct Verb
+{
+    const char *name;
+    const char *usage;
+    const char *summary;
+    std::function<int(const QStringList &)> run;
+};
+
+void print(FILE *to, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+}
+
+int create(const QStringList &args)
+{
+    QStringList files;
+    bool demo = false;
+    for (const QString &a : args) {
+        if (a == QLatin1String("--demo"))
+            demo = true;
+        else if (a.startsWith(QLatin1String("--"))) {
+            print(stderr, QStringLiteral("registro create: opzione sconosciuta %1\n").arg(a));
+            return 2;
+        } else
+            files << a;
+    }
+    if (files.size() != 1) {
+        print(stderr, QStringLiteral("uso: registro create FILE [--demo]\n"));
+        return 2;
+    }
+    const QString error = RegistroNuovo::create(files.first(), demo);
+    if (!error.isEmpty()) {
+        print(stderr, QStringLiteral("registro create: %1\n").arg(error));
+        return 1;
+    }
+    print(stdout, QStringLiteral("creato %1%2\n")
+                      .arg(files.first(), demo ? QStringLiteral(" con la classe dimostrativa")
+                                               : QString()));
+    return 0;
+}
+
+const QList<Verb> &verbs()
+{
+    static const QList<Verb> v = {
+        {"create", "create FILE [--demo]",
+         "crea un registro vuoto nel file FILE (che non deve esistere); con --demo vi mette una "
+         "classe di prova e le verifiche 312 (sbloccata), 313 (bloccata) e 314 (bloccato nullo)",
+         create},
+    };
+    return v;
+}
+
+void usage(FILE *to)
+{
+    print(to, QStringLiteral("uso: registro VERBO [ARGOMENTI]\n\nVerbi:\n"));
+    for (const Verb &v : verbs())
+        print(to, QStringLiteral("  %1\n      %2\n").arg(QLatin1String(v.usage),
+                                                     QString::fromUtf8(v.summary)));
+    print(to, QStringLiteral("\nregistro VERBO --help mostra l'uso di un verbo.\n"));
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        usage(stderr);
+        return 2;
+    }
+    const QString verb = args.takeFirst();
+    if (verb == QLatin1String("--help") || verb == QLatin1String("-h") ||
+        verb == QLatin1String("help")) {
+        usage(stdout);
+        return 0;
+    }
+    for (const Verb &v : verbs()) {
+        if (verb != QLatin1String(v.name))
+            continue;
+        if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+            print(stdout, QStringLiteral("uso: registro %1\n  %2\n")
+                              .arg(QLatin1String(v.usage), QString::fromUtf8(v.summary)));
+            return 0;
+        }
+        return v.run(args);
+    }
+    print(stderr, QStringLiteral("registro: verbo sconosciuto %1\n\n").arg(verb));
+    usage(stderr);
+    return 2;
+}
