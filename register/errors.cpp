@@ -31,14 +31,16 @@ QString quoted(const QString &file)
 Failure cannotOpen(int primary, const QString &file)
 {
     if (primary == SqliteNotadb || primary == SqliteCorrupt)
-        return {ErroreGenerale,
-                QStringLiteral("Il file %1 non è un database del registro valido.").arg(quoted(file))};
+        return {
+            ErroreGenerale,
+            QStringLiteral("Il file %1 non è un database del registro valido.").arg(quoted(file))};
     if (primary == SqliteIoerr)
         return {ErroreGenerale, QStringLiteral("Errore di lettura del file %1: il percorso di rete "
                                                "potrebbe non essere disponibile.")
                                     .arg(quoted(file))};
     if (!file.isEmpty() && !QFileInfo::exists(file))
-        return {ErroreGenerale, QStringLiteral("Impossibile trovare il file %1.").arg(quoted(file))};
+        return {ErroreGenerale,
+                QStringLiteral("Impossibile trovare il file %1.").arg(quoted(file))};
     return {ErroreGenerale, QStringLiteral("Impossibile aprire il file %1: accesso negato o "
                                            "percorso di rete non disponibile.")
                                 .arg(quoted(file))};
@@ -73,10 +75,12 @@ Failure failureFor(Call call, int sqliteCode, const QString &message, const QStr
         return cannotOpen(primary, file);
     case SqliteReadonly:
     case SqliteCantopen: // the journal beside the file cannot be made
-        return {SolaLettura, QStringLiteral("Il registro %1 si può leggere ma non modificare.")
-                                 .arg(quoted(file))};
+        return {
+            SolaLettura,
+            QStringLiteral("Il registro %1 si può leggere ma non modificare.").arg(quoted(file))};
     case SqliteConstraint:
-        return {ValoreRifiutato, QStringLiteral("Il registro ha rifiutato il valore: %1.").arg(message)};
+        return {ValoreRifiutato,
+                QStringLiteral("Il registro ha rifiutato il valore: %1.").arg(message)};
     case SqliteMismatch:
         return {ValoreNonConvertibile,
                 QStringLiteral("Un valore non è del tipo richiesto: %1.").arg(message)};
@@ -87,12 +91,15 @@ Failure failureFor(Call call, int sqliteCode, const QString &message, const QStr
         if (message.startsWith(QLatin1String("no such column")))
             return {ColonnaMancante,
                     QStringLiteral("Colonna inesistente nel registro: %1.").arg(message)};
-        return {ComandoRifiutato, QStringLiteral("Il registro ha rifiutato il comando: %1.").arg(message)};
+        return {ComandoRifiutato,
+                QStringLiteral("Il registro ha rifiutato il comando: %1.").arg(message)};
     case SqliteRange:
-        return {ComandoRifiutato, QStringLiteral("Il registro ha rifiutato il comando: %1.").arg(message)};
+        return {ComandoRifiutato,
+                QStringLiteral("Il registro ha rifiutato il comando: %1.").arg(message)};
     default:
-        return {ErroreMotore,
-                QStringLiteral("Errore del registro (codice %1): %2.").arg(sqliteCode).arg(message)};
+        return {
+            ErroreMotore,
+            QStringLiteral("Errore del registro (codice %1): %2.").arg(sqliteCode).arg(message)};
     }
 }
 

@@ -8,7 +8,10 @@
 namespace Registro {
 
 // What every connection string begins with.
-inline constexpr char16_t Provider[] = u"Provider=Microsoft.Jet.OLEDB.4.0;";
+inline QString provider()
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;");
+}
 
 // The file server's host name: the one setting of an installation, kept with
 // QSettings (organisation and application "VuvaDuruzozaziv", key "server").

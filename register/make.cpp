@@ -56,8 +56,8 @@ bool fillDemo(QSqlDatabase &db, QString *error)
         {314, u"Noleggio di biciclette: mezzi, clienti e noleggi", 126, 2, QVariant()},
     };
     QSqlQuery test(db);
-    test.prepare(QStringLiteral(
-        "INSERT INTO Verifiche (IdVerifica, nome, pagina, numero, bloccato) VALUES (?, ?, ?, ?, ?)"));
+    test.prepare(QStringLiteral("INSERT INTO Verifiche (IdVerifica, nome, pagina, numero, "
+                                "bloccato) VALUES (?, ?, ?, ?, ?)"));
     for (const DemoTest &t : tests) {
         test.bindValue(0, t.id);
         test.bindValue(1, QString::fromUtf16(t.nome));
@@ -93,16 +93,16 @@ QStringList schemaStatements()
 QStringList demoStudents()
 {
     return {
-        QStringLiteral("Rossi Giulia"),       QStringLiteral("D'Angelo Chiara"),
-        QStringLiteral("Bianchi Niccolò"),    QStringLiteral("Esposito Mattia"),
-        QStringLiteral("Fabbri Noemi"),       QStringLiteral("Galli Tommaso"),
-        QStringLiteral("Lombardi Aurora"),    QStringLiteral("Mancini Andrea"),
-        QStringLiteral("Marino Sofia"),       QStringLiteral("Moretti Luca"),
-        QStringLiteral("Pellegrino Noè"),     QStringLiteral("Ricci Beatrice"),
-        QStringLiteral("Romano Gabriele"),    QStringLiteral("Russo Alice"),
-        QStringLiteral("Colombo Riccardo"),   QStringLiteral("De Luca Martina"),
-        QStringLiteral("Bruno Elia"),         QStringLiteral("Cantù Irene"),
-        QStringLiteral("Fontana Asia"),       QStringLiteral("Sabatini José"),
+        QStringLiteral("Rossi Giulia"),     QStringLiteral("D'Angelo Chiara"),
+        QStringLiteral("Bianchi Niccolò"),  QStringLiteral("Esposito Mattia"),
+        QStringLiteral("Fabbri Noemi"),     QStringLiteral("Galli Tommaso"),
+        QStringLiteral("Lombardi Aurora"),  QStringLiteral("Mancini Andrea"),
+        QStringLiteral("Marino Sofia"),     QStringLiteral("Moretti Luca"),
+        QStringLiteral("Pellegrino Noè"),   QStringLiteral("Ricci Beatrice"),
+        QStringLiteral("Romano Gabriele"),  QStringLiteral("Russo Alice"),
+        QStringLiteral("Colombo Riccardo"), QStringLiteral("De Luca Martina"),
+        QStringLiteral("Bruno Elia"),       QStringLiteral("Cantù Irene"),
+        QStringLiteral("Fontana Asia"),     QStringLiteral("Sabatini José"),
     };
 }
 
@@ -122,18 +122,20 @@ QString create(const QString &path, bool demo)
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral("file:") +
-                           QString::fromLatin1(QUrl::toPercentEncoding(info.absoluteFilePath(), "/")) +
-                           QStringLiteral("?mode=rwc"));
+        db.setDatabaseName(
+            QStringLiteral("file:") +
+            QString::fromLatin1(QUrl::toPercentEncoding(info.absoluteFilePath(), "/")) +
+            QStringLiteral("?mode=rwc"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         if (!db.open()) {
             error = db.lastError().text();
         } else {
-            const bool ok = runAll(db, {QStringLiteral("PRAGMA journal_mode = DELETE"),
-                                        QStringLiteral("BEGIN")},
-                                   &error) &&
-                            runAll(db, statements, &error) && (!demo || fillDemo(db, &error)) &&
-                            runAll(db, {QStringLiteral("COMMIT")}, &error);
+            const bool ok =
+                runAll(db,
+                       {QStringLiteral("PRAGMA journal_mode = DELETE"), QStringLiteral("BEGIN")},
+                       &error) &&
+                runAll(db, statements, &error) && (!demo || fillDemo(db, &error)) &&
+                runAll(db, {QStringLiteral("COMMIT")}, &error);
             db.close();
             if (!ok)
                 QFile::remove(info.absoluteFilePath());

@@ -54,7 +54,7 @@ Failure conversionFailure(const QVariant &value)
 // it gives up on early (two writers in each other's way) is tried again until
 // the timeout has passed.
 void runStatement(QSqlQuery &query, const QString &statement, const QVariantList &values,
-         const QString &file)
+                  const QString &file)
 {
     QElapsedTimer waited;
     waited.start();
@@ -114,8 +114,7 @@ Connection::~Connection()
     close();
 }
 
-void Connection::open(const QString &connectionString, const QString &user,
-                      const QString &password)
+void Connection::open(const QString &connectionString, const QString &user, const QString &password)
 {
     if (isOpen())
         throw Failure(ConnessioneAperta,
@@ -152,6 +151,11 @@ void Connection::open(const QString &connectionString, const QString &user,
                     QSqlQuery q(db);
                     q.setForwardOnly(true);
                     runStatement(q, statement, {}, file);
+                    // A file without a single table (an empty file is one) is
+                    // no register: a copy that failed, say.
+                    if (statement.startsWith(QLatin1String("SELECT")) && q.next() &&
+                        q.value(0).toInt() == 0)
+                        throw failureFor(Call::Open, 26, {}, file);
                 }
             } catch (const Failure &f) {
                 // Only a busy register is not a failure to open the file.

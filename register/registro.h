@@ -5,14 +5,13 @@
 
 #include <QDate>
 #include <QList>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
 #include <chrono>
 #include <memory>
-
-class QSqlQuery;
 
 // The register database: an SQLite file on the school's share, opened where it
 // lies and never created. Every failure is a Failure with one of the codes of

@@ -1,5 +1,7 @@
 // registro: keeps the school's register file. Each verb is one job:
 //   registro create FILE [--demo]
+//   registro path [primary|fallback]
+#include "register/location.h"
 #include "register/make.h"
 
 #include <QCoreApplication>
@@ -45,8 +47,22 @@ int create(const QStringList &args)
         return 1;
     }
     print(stdout, QStringLiteral("creato %1%2\n")
-                      .arg(files.first(), demo ? QStringLiteral(" con la classe dimostrativa")
-                                               : QString()));
+                      .arg(files.first(),
+                           demo ? QStringLiteral(" con la classe dimostrativa") : QString()));
+    return 0;
+}
+
+int path(const QStringList &args)
+{
+    const QString which = args.value(0, QStringLiteral("primary"));
+    if (args.size() > 1 ||
+        (which != QLatin1String("primary") && which != QLatin1String("fallback"))) {
+        print(stderr, QStringLiteral("uso: registro path [primary|fallback]\n"));
+        return 2;
+    }
+    const QString source = which == QLatin1String("primary") ? Registro::primaryDataSource()
+                                                             : Registro::fallbackDataSource();
+    print(stdout, Registro::localPath(Registro::dataSourcePath(source)) + QLatin1Char('\n'));
     return 0;
 }
 
@@ -57,6 +73,10 @@ const QList<Verb> &verbs()
          "crea un registro vuoto nel file FILE (che non deve esistere); con --demo vi mette una "
          "classe di prova e le verifiche 312 (sbloccata), 313 (bloccata) e 314 (bloccato nullo)",
          create},
+        {"path", "path [primary|fallback]",
+         "scrive il file in cui il programma cerca il registro principale (sul server indicato "
+         "dall'impostazione \"server\") o quello di riserva (F:), secondo REGISTRO_MOUNT_ROOT",
+         path},
     };
     return v;
 }
@@ -65,8 +85,8 @@ void usage(FILE *to)
 {
     print(to, QStringLiteral("uso: registro VERBO [ARGOMENTI]\n\nVerbi:\n"));
     for (const Verb &v : verbs())
-        print(to, QStringLiteral("  %1\n      %2\n").arg(QLatin1String(v.usage),
-                                                     QString::fromUtf8(v.summary)));
+        print(to, QStringLiteral("  %1\n      %2\n")
+                      .arg(QLatin1String(v.usage), QString::fromUtf8(v.summary)));
     print(to, QStringLiteral("\nregistro VERBO --help mostra l'uso di un verbo.\n"));
 }
 } // namespace
