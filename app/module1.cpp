@@ -5,6 +5,7 @@
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
+#include "windows/login/frmabout.h"
 #include "windows/questions/frmdomanda1.h"
 
 namespace Module1 {
@@ -14,6 +15,7 @@ void Main()
     try {
         preparaVerifica();
         impostaTempo();
+        Forms::get<frmAbout>().showModal();
         controllaVerificaEffettuata();
         Forms::get<frmDomanda1>().showModal();
         calcolaPunteggio();
