@@ -7,9 +7,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QCloseEvent>
 #include <QTest>
 #include <QWindow>
 
@@ -83,7 +83,8 @@ ModalScript &ModalScript::then(Step step)
 void ModalScript::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    const bool fresh = modal && modal->isVisible() && (!m_last || !m_last->isVisible() || m_last != modal);
+    const bool fresh =
+        modal && modal->isVisible() && (!m_last || !m_last->isVisible() || m_last != modal);
     if (m_next < m_steps.size() && fresh) {
         m_idleMs = 0;
         // Let the window finish showing (two polls) before it is used.
