@@ -74,7 +74,12 @@ void Form::applyOuterHeight()
     // The frame's size is known only once the window manager has framed the
     // window; before that the frame counts nothing and showEvent corrects it.
     const int frame = isVisible() ? frameGeometry().height() - geometry().height() : 0;
-    resize(width(), twipsToPixels(m_outerHeightTwips) - frame);
+    const int height = twipsToPixels(m_outerHeightTwips) - frame;
+    // A fixed frame stays fixed at the new height: the run sizes it, not the user.
+    if (minimumHeight() == maximumHeight())
+        setFixedHeight(height);
+    else
+        resize(width(), height);
 }
 
 void Form::hideEvent(QHideEvent *event)
