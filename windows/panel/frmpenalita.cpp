@@ -10,10 +10,7 @@
 frmPenalità::frmPenalità() : Timer1(new QTimer(this))
 {
     ui.setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(size());
+    setFixedDialogFrame();
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);

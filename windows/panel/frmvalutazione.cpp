@@ -32,11 +32,7 @@ QString timeOfDay(qint64 seconds)
 frmValutazione::frmValutazione() : Timer1(new QTimer(this)), Timer2(new QTimer(this))
 {
     ui.setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    // A fixed dialog frame: the run sets the height, the student cannot.
-    setFixedSize(size());
+    setFixedDialogFrame();
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(150);
