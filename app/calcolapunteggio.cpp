@@ -44,6 +44,9 @@ void calcolaPunteggio()
         throw Failure(11, QStringLiteral("Division by zero"));
     const qint16 centesimi = qint16(punti * 100);
     const quint8 percentuale = toByte(centesimi / pesoTotale);
+    // The count-up's bar holds 0 to 100: more means points above the weights.
+    if (percentuale > 100)
+        throw Failure(380, QStringLiteral("Invalid property value"));
     PunteggioFinale = percentuale;
 
     auto &panel = Forms::get<frmValutazione>();

@@ -146,6 +146,8 @@ void TestCalcolaPunteggio::outOfRange_data()
     QTest::addColumn<QString>("description");
     QTest::newRow("no question window") << QStringList{"frmAbout 8 8"} << "Division by zero";
     QTest::newRow("weights all 0") << QStringList{"frmDomanda1 0 0"} << "Division by zero";
+    QTest::newRow("points above the weight")
+        << QStringList{"frmDomanda1 8 9"} << "Invalid property value";
     QTest::newRow("points beyond a byte")
         << QStringList{"frmDomanda1 200 200", "frmDomanda2 200 56"} << "Overflow";
 }
