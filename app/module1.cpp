@@ -5,6 +5,7 @@
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
+#include "windows/panel/frmvalutazione.h"
 #include "windows/questions/frmdomanda1.h"
 
 namespace Module1 {
@@ -15,6 +16,8 @@ void Main()
         preparaVerifica();
         impostaTempo();
         controllaVerificaEffettuata();
+
+        Forms::get<frmValutazione>().showModeless();
         Forms::get<frmDomanda1>().showModal();
         calcolaPunteggio();
         registraRisultato();
@@ -28,6 +31,8 @@ void impostaTempo()
 {
     TempoMassimo = 480;
     OraInizio = Clock::now();
+    // The panel's first use: it loads hidden and its countdown starts now.
+    Forms::get<frmValutazione>().setOuterHeight(1400);
 }
 
 } // namespace Module1

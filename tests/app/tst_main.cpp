@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 
+#include <algorithm>
+
 class TestMain : public QObject
 {
     Q_OBJECT
@@ -44,8 +46,12 @@ void TestMain::questionWindowsInOrder()
     QCOMPARE(shown, QStringList{"frmDomanda1"});
     QCOMPARE(Module1::TempoMassimo, 480);
     QCOMPARE(Module1::OraInizio, start);
-    // Every window stays loaded for the scoring.
-    QCOMPARE(Forms::loaded().size(), shown.size());
+    // Every question window stays loaded for the scoring.
+    const auto loaded = Forms::loaded();
+    const auto questions = std::count_if(loaded.begin(), loaded.end(), [](Form *f) {
+        return f->objectName().startsWith("frmDomanda");
+    });
+    QCOMPARE(questions, shown.size());
     QVERIFY(Module1::StringaSoluzione.startsWith("QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? "));
 }
 

@@ -23,7 +23,8 @@ public:
 protected:
     explicit QuestionForm(QWidget *parent = nullptr);
 
-    // Call once the design is set up: connects OK and sets the frame.
+    // Call once the design is set up: connects OK and the penalty spot
+    // lblPenalita, and sets the frame.
     void connectContract(bool maximizeButton);
 
     void Form_Load() override;
