@@ -6,6 +6,10 @@
 #include "platform/messagebox.h"
 #include "platform/program.h"
 #include "windows/questions/frmdomanda1.h"
+#include "windows/questions/frmdomanda2.h"
+#include "windows/questions/frmdomanda3.h"
+#include "windows/questions/frmdomanda4.h"
+#include "windows/questions/frmdomanda5.h"
 
 namespace Module1 {
 
@@ -16,6 +20,10 @@ void Main()
         impostaTempo();
         controllaVerificaEffettuata();
         Forms::get<frmDomanda1>().showModal();
+        Forms::get<frmDomanda2>().showModal();
+        Forms::get<frmDomanda3>().showModal();
+        Forms::get<frmDomanda4>().showModal();
+        Forms::get<frmDomanda5>().showModal();
         calcolaPunteggio();
         registraRisultato();
     } catch (const Failure &failure) {
