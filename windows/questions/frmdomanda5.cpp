@@ -80,6 +80,9 @@ bool frmDomanda5::Lstentita_MouseDown(int k)
     ui.lblAttributo->setText(item->text());
     ui.lblAttributo->setProperty("Tag", QString::number(k));
     delete list->takeItem(list->row(item));
+    // The list would select the next item in its place; the student chose none.
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
     m_carrying = true;
     return true;
 }
