@@ -81,6 +81,9 @@ int main(int argc, char *argv[])
         const qreal width = nm.horizontalAdvance(name) * squeeze;
         const qreal x = b.rect.left() + (b.rect.width() - width) / 2;
         p.save();
+        // Nothing of a name, not even the edge shading of a round letter, may
+        // stand outside its 11 rows: the lists cover exactly those.
+        p.setClipRect(QRect(b.rect.left() + 1, b.rect.top() + 10, b.rect.width() - 2, 11));
         p.translate(x, b.rect.top() + 10 + 11);
         p.scale(squeeze, 1);
         p.drawText(QPointF(0, 0), name);

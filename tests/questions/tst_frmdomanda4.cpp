@@ -89,7 +89,7 @@ void TestFrmDomanda4::listsHideThePrintedNames()
         QRect ink;
         for (int y = b.box.top(); y <= b.box.bottom(); ++y)
             for (int x = b.box.left(); x <= b.box.right(); ++x)
-                if (qGray(image.pixel(x, y)) < 160)
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
                     ink |= QRect(x, y, 1, 1);
         QVERIFY2(!ink.isEmpty(), "each box has its name printed");
         QComboBox *l = list(w, b.list);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using QuestionTest::label;
 
@@ -89,6 +90,7 @@ private slots:
     void answer_data();
     void answer();
     void keyboardSelectionIsRecorded();
+    void itemsTakeTheirPlaces_data();
     void itemsTakeTheirPlaces();
     void droppedOffTheLists();
     void nothingCarriedNothingMoves();
@@ -105,11 +107,8 @@ void TestFrmDomanda5::designAtLoad()
     QCOMPARE(label(w, "lblRichiesta")->text(), "Sposta gli attributi nelle  entità giuste\"");
     const auto lists = w.lists();
     QCOMPARE(texts(lists[0]), Attributes);
-    QVERIFY(lists[0]->isSortingEnabled());
-    for (int k = 1; k < 6; ++k) {
+    for (int k = 1; k < 6; ++k)
         QCOMPARE(lists[k]->count(), 0);
-        QVERIFY(!lists[k]->isSortingEnabled());
-    }
     // The titles: list 4 (COMUNE) under lblentita_5, the hidden list 5 under the hidden
     // lblentita_4.
     QCOMPARE(label(w, "lblentita_5")->text(), "COMUNE");
@@ -192,8 +191,21 @@ void TestFrmDomanda5::keyboardSelectionIsRecorded()
     QCOMPARE(Module1::StringaSoluzione, Question + "CodFisc\t\t\t1    NomeC\t\t\t4   - ");
 }
 
+// The machine's locale must not move "N°ABitanti" after "NomeC".
+void TestFrmDomanda5::itemsTakeTheirPlaces_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("Italian") << QLocale(QLocale::Italian, QLocale::Italy);
+    QTest::newRow("C") << QLocale::c();
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 void TestFrmDomanda5::itemsTakeTheirPlaces()
 {
+    QFETCH(QLocale, locale);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    auto cleanup = qScopeGuard([&] { QLocale::setDefault(before); });
     auto &w = Forms::get<frmDomanda5>();
     const auto lists = w.lists();
     // An entity list keeps the order of arrival; a drop on the same list moves to the end.
@@ -205,6 +217,10 @@ void TestFrmDomanda5::itemsTakeTheirPlaces()
     // Back on "Attributi" an item takes its alphabetical place, also from its own list.
     move(w, "CAP>0");
     move(w, "N°Particella>0");
+    for (const char *name : {"N°ABitanti", "NomeT", "CodFisc", "Tel"})
+        move(w, QString::fromUtf8(name) + ">2");
+    for (const char *name : {"NomeT", "Tel", "N°ABitanti", "CodFisc"})
+        move(w, QString::fromUtf8(name) + ">0");
     QStringList expected = Attributes;
     expected.removeOne("NomeC\t\t\t4");
     QCOMPARE(texts(lists[0]), expected);

@@ -3,6 +3,7 @@
 #include "platform/messagebox.h"
 #include "platform/numbers.h"
 
+#include <QCollator>
 #include <QDrag>
 #include <QDropEvent>
 #include <QListWidget>
@@ -20,6 +21,17 @@ QString selectedText(const QListWidget *list)
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
+// Where a text goes in a list kept in alphabetical order. The order is the
+// Italian one ("N°ABitanti" before "NomeC"), whatever the machine's locale.
+int alphabeticalRow(const QListWidget *list, const QString &text)
+{
+    const QCollator italian(QLocale(QLocale::Italian, QLocale::Italy));
+    int row = 0;
+    while (row < list->count() && italian.compare(list->item(row)->text(), text) <= 0)
+        ++row;
+    return row;
+}
+
 QString withoutTrailingSpaces(QString text)
 {
     while (text.endsWith(QLatin1Char(' ')))
@@ -32,6 +44,9 @@ frmDomanda5::frmDomanda5()
 {
     ui.setupUi(this);
     for (QListWidget *list : lists()) {
+        // The design says which lists are sorted; the window places their items itself.
+        m_keptSorted.append(list->isSortingEnabled());
+        list->setSortingEnabled(false);
         list->setAcceptDrops(true);
         list->viewport()->installEventFilter(this);
     }
@@ -93,7 +108,8 @@ void frmDomanda5::Lstentita_DragDrop(int j)
     if (!m_carrying || !list)
         return;
     m_carrying = false;
-    list->addItem(ui.lblAttributo->text()); // the source list sorts it into place
+    const QString text = ui.lblAttributo->text();
+    list->insertItem(m_keptSorted.value(j) ? alphabeticalRow(list, text) : list->count(), text);
 }
 
 void frmDomanda5::Form_DragDrop()

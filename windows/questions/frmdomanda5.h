@@ -40,5 +40,6 @@ private:
     void dragCarrier(QWidget *from);
 
     Ui::frmDomanda5 ui;
+    QList<bool> m_keptSorted; // per list, in index order
     bool m_carrying = false;
 };
