@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/module1.h"
 #include "platform/form.h"
+#include "tests/support/gui.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -50,6 +52,24 @@ inline void checkContract(const Form &w, const Contract &c)
                                      c.penaltySpot.height()));
     QVERIFY(spot->styleSheet().contains("bold 7.5pt \"" + c.penaltyFace + "\""));
     QVERIFY(spot->styleSheet().contains("rgb(255, 0, 0)"));
+}
+
+// A grid question answered by clicking the named options in turn, then OK:
+// the window is hidden with its weight, its points and its piece as expected.
+inline void answerGrid(Form &w, const QStringList &clicks, const QString &weight,
+                       const QString &esito, const QString &piece)
+{
+    Module1::StringaSoluzione = QStringLiteral("before|");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (const QString &option : clicks)
+        Gui::click(w.control<QWidget>(option));
+    Gui::click(w.control<QWidget>(QStringLiteral("cmdOK")));
+
+    QVERIFY(w.isHidden());
+    QCOMPARE(label(w, "lblESITO")->text(), esito);
+    QCOMPARE(w.tag(), weight);
+    QCOMPARE(Module1::StringaSoluzione, "before|" + piece);
 }
 
 // The next control that the Tab key reaches after `w`.

@@ -99,19 +99,7 @@ void TestFrmDomanda2::answer()
     QFETCH(QStringList, clicks);
     QFETCH(QString, esito);
     QFETCH(QString, piece);
-    Module1::StringaSoluzione = QStringLiteral("1|");
-
-    auto &w = Forms::get<frmDomanda2>();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (const QString &option : clicks)
-        Gui::click(w.control<QWidget>(option));
-    Gui::click(w.control<QWidget>("cmdOK"));
-
-    QVERIFY(w.isHidden());
-    QCOMPARE(label(w, "lblESITO")->text(), esito);
-    QCOMPARE(w.tag(), "7");
-    QCOMPARE(Module1::StringaSoluzione, "1|" + piece);
+    QuestionTest::answerGrid(Forms::get<frmDomanda2>(), clicks, "7", esito, piece);
 }
 
 VUVA_TEST_MAIN(TestFrmDomanda2)

@@ -81,19 +81,7 @@ void TestFrmDomanda3::answer()
     QFETCH(QStringList, clicks);
     QFETCH(QString, esito);
     QFETCH(QString, piece);
-    Module1::StringaSoluzione = QStringLiteral("2|");
-
-    auto &w = Forms::get<frmDomanda3>();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (const QString &option : clicks)
-        Gui::click(w.control<QWidget>(option));
-    Gui::click(w.control<QWidget>("cmdOK"));
-
-    QVERIFY(w.isHidden());
-    QCOMPARE(label(w, "lblESITO")->text(), esito);
-    QCOMPARE(w.tag(), "9");
-    QCOMPARE(Module1::StringaSoluzione, "2|" + piece);
+    QuestionTest::answerGrid(Forms::get<frmDomanda3>(), clicks, "9", esito, piece);
 }
 
 VUVA_TEST_MAIN(TestFrmDomanda3)
