@@ -7,6 +7,10 @@
 #include "platform/program.h"
 #include "windows/panel/frmvalutazione.h"
 #include "windows/questions/frmdomanda1.h"
+#include "windows/questions/frmdomanda2.h"
+#include "windows/questions/frmdomanda3.h"
+#include "windows/questions/frmdomanda4.h"
+#include "windows/questions/frmdomanda5.h"
 
 namespace Module1 {
 
@@ -19,6 +23,10 @@ void Main()
 
         Forms::get<frmValutazione>().showModeless();
         Forms::get<frmDomanda1>().showModal();
+        Forms::get<frmDomanda2>().showModal();
+        Forms::get<frmDomanda3>().showModal();
+        Forms::get<frmDomanda4>().showModal();
+        Forms::get<frmDomanda5>().showModal();
         calcolaPunteggio();
         registraRisultato();
     } catch (const Failure &failure) {

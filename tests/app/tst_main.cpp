@@ -28,7 +28,7 @@ void TestMain::questionWindowsInOrder()
     QStringList shown;
     QList<QPointer<QWidget>> windows;
     Gui::ModalScript script;
-    for (int n = 1; n <= 1; ++n) {
+    for (int n = 1; n <= 5; ++n) {
         script.then([&, n](QWidget *w) {
             for (const auto &earlier : windows)
                 QVERIFY(earlier && earlier->isHidden());
@@ -43,7 +43,8 @@ void TestMain::questionWindowsInOrder()
     Module1::Main();
 
     QVERIFY(script.finished());
-    QCOMPARE(shown, QStringList{"frmDomanda1"});
+    QCOMPARE(shown, (QStringList{"frmDomanda1", "frmDomanda2", "frmDomanda3", "frmDomanda4",
+                                 "frmDomanda5"}));
     QCOMPARE(Module1::TempoMassimo, 480);
     QCOMPARE(Module1::OraInizio, start);
     // Every question window stays loaded for the scoring.
@@ -52,7 +53,18 @@ void TestMain::questionWindowsInOrder()
         return f->objectName().startsWith("frmDomanda");
     });
     QCOMPARE(questions, shown.size());
-    QVERIFY(Module1::StringaSoluzione.startsWith("QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? "));
+    // The five pieces in order, as OK without an answer leaves them.
+    QCOMPARE(
+        Module1::StringaSoluzione,
+        QStringLiteral(
+            "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? "
+            "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO "
+            "DEI DUE? Rendita Terreno Codice Fiscale Province Comune Proprietario Tipo di coltura  "
+            "- "
+            "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
+            "TERRENO-COMUNEPROPRIETARIO-TERRENOTIPO DI COLTURA-TERRENO - "
+            "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §     - "
+            "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - "));
 }
 
 VUVA_TEST_MAIN(TestMain)

@@ -79,6 +79,28 @@ void QuestionForm::showWeight()
     label("lblPeso")->setText(QStringLiteral("Peso domanda = ") + tag());
 }
 
+void QuestionForm::addToWeight(double points)
+{
+    setTag(Numbers::decimalText(Numbers::leadingNumber(tag()) + points));
+}
+
+void QuestionForm::weighRows(const QList<AnswerPieces::Row> &rows)
+{
+    for (const AnswerPieces::Row &row : rows)
+        addToWeight(AnswerPieces::groupWeight(row.options));
+}
+
+QString QuestionForm::scoreRows(const QList<AnswerPieces::Row> &rows, const QString &separator)
+{
+    QString piece;
+    for (const AnswerPieces::Row &row : rows) {
+        if (const QAbstractButton *answer = AnswerPieces::chosen(row.options))
+            setEsito(esito() + AnswerPieces::mark(answer));
+        piece += AnswerPieces::rowPiece(row, separator);
+    }
+    return piece;
+}
+
 void QuestionForm::appendPiece(const QString &piece)
 {
     Module1::StringaSoluzione += piece;
