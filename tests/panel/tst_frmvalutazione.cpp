@@ -54,7 +54,7 @@ frmValutazione &shownPanel()
 VUVA_CHILD(closePanelEndsProgram)
 {
     Gui::ModalScript script;
-    script.then([](QWidget *w) { Gui::click(w->findChild<QWidget *>(QStringLiteral("cmdOK"))); });
+    script.confirm(5);
     Module1::Main();
     auto &panel = Forms::get<frmValutazione>();
     QTimer poll;
@@ -328,6 +328,7 @@ void TestFrmValutazione::mainShowsPanelBeforeQuestions()
         QVERIFY(panel.isVisible());
         checked = true;
     });
+    script.confirm(4);
     Module1::Main();
     QVERIFY(script.finished());
     QVERIFY(checked);
