@@ -12,7 +12,8 @@ class Failure : public std::exception
 public:
     Failure(quint32 code, QString description)
         : m_code(code), m_description(std::move(description)), m_what(m_description.toUtf8())
-    {}
+    {
+    }
 
     quint32 code() const { return m_code; }
     const QString &description() const { return m_description; }

@@ -24,7 +24,8 @@ QString &exeNameOverride()
 // these free faces have nearly the same metrics, so every text fits its control.
 void substituteFaces()
 {
-    const struct {
+    const struct
+    {
         const char *designed;
         const char *substitute;
     } faces[] = {
@@ -37,7 +38,8 @@ void substituteFaces()
         {"Franklin Gothic Medium Cond", "Liberation Sans Narrow"},
     };
     for (const auto &f : faces)
-        QFont::insertSubstitution(QString::fromLatin1(f.designed), QString::fromLatin1(f.substitute));
+        QFont::insertSubstitution(QString::fromLatin1(f.designed),
+                                  QString::fromLatin1(f.substitute));
 }
 } // namespace
 

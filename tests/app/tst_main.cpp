@@ -2,13 +2,17 @@
 #include "platform/clock.h"
 #include "platform/form.h"
 #include "platform/program.h"
-#include "tests/login/choose.h"
+#include "tests/login/login.h"
 #include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
+#include "windows/login/frmabout.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+
+#include <algorithm>
 
 class TestMain : public QObject
 {
@@ -37,15 +41,9 @@ void TestMain::questionWindowsInOrder()
     QStringList shown;
     QList<QPointer<QWidget>> windows;
     Gui::ModalScript script;
-    // The login: a name, a computer, OK and "Sì" on the confirmation.
-    script.then([&](QWidget *login) {
-        shown << login->objectName();
-        QVERIFY(Login::choose(login->findChild<QComboBox *>("CmbNomeALunno"), "Bianchi Niccolò"));
-        QVERIFY(Login::choose(login->findChild<QComboBox *>("cmbComputer"), "7"));
-        QTimer::singleShot(0, [login] { Gui::click(login->findChild<QWidget *>("cmdOK")); });
-    });
-    script.then([&](QWidget *box) { Gui::click(Gui::button(box, QStringLiteral("Sì"))); });
-    for (int n = 1; n <= 1; ++n) {
+    // The login first: a name, a computer, OK and "Sì" on the confirmation.
+    Login::signIn(script, "Bianchi Niccolò", "7");
+    for (int n = 1; n <= 5; ++n) {
         script.then([&, n](QWidget *w) {
             for (const auto &earlier : windows)
                 QVERIFY(earlier && earlier->isHidden());
@@ -60,13 +58,40 @@ void TestMain::questionWindowsInOrder()
     Module1::Main();
 
     QVERIFY(script.finished());
-    QCOMPARE(shown, QStringList({"frmAbout", "frmDomanda1"}));
+    QCOMPARE(shown, (QStringList{"frmDomanda1", "frmDomanda2", "frmDomanda3", "frmDomanda4",
+                                 "frmDomanda5"}));
     QCOMPARE(Module1::TempoMassimo, 480);
     QCOMPARE(Module1::OraInizio, start);
-    // Every window stays loaded for the scoring.
-    QCOMPARE(Forms::loaded().size(), shown.size());
-    QVERIFY(Forms::loaded().first()->isHidden());
-    QVERIFY(Module1::StringaSoluzione.startsWith("QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? "));
+    // Every question window stays loaded for the scoring.
+    const auto loaded = Forms::loaded();
+    const auto questions = std::count_if(loaded.begin(), loaded.end(), [](Form *f) {
+        return f->objectName().startsWith("frmDomanda");
+    });
+    QCOMPARE(questions, shown.size());
+    // The login came first and is hidden, still loaded with the chosen name.
+    QCOMPARE(Forms::loaded().first()->objectName(), "frmAbout");
+    QVERIFY(Forms::get<frmAbout>().isHidden());
+    QCOMPARE(Forms::get<frmAbout>().control<QComboBox>("CmbNomeALunno")->currentText(),
+             "Bianchi Niccolò");
+    // The login's choice on the panel: the code and the computer from the
+    // login, the name copied by Main.
+    auto &panel = *Forms::loaded().at(1);
+    QCOMPARE(panel.objectName(), "frmValutazione");
+    QCOMPARE(panel.control<QLabel>("lblNomeALunno")->text(), "Bianchi Niccolò");
+    QCOMPARE(panel.control<QLabel>("lblCodiceALunno")->text(), "103");
+    QCOMPARE(panel.control<QLabel>("LblNumeroCOmputer")->text(), "7");
+    // The five pieces in order, as OK without an answer leaves them.
+    QCOMPARE(
+        Module1::StringaSoluzione,
+        QStringLiteral(
+            "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? "
+            "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO "
+            "DEI DUE? Rendita Terreno Codice Fiscale Province Comune Proprietario Tipo di coltura  "
+            "- "
+            "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
+            "TERRENO-COMUNEPROPRIETARIO-TERRENOTIPO DI COLTURA-TERRENO - "
+            "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §     - "
+            "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - "));
 }
 
 VUVA_TEST_MAIN(TestMain)

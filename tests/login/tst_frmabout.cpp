@@ -1,10 +1,11 @@
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
-#include "tests/login/choose.h"
+#include "tests/login/login.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "windows/login/frmabout.h"
+#include "windows/panel/frmvalutazione.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -94,7 +95,8 @@ private slots:
     void enterAndEscapeWaitForAChoice();
     void confirmation_data();
     void confirmation();
-    void yesHidesAndReturns();
+    void yesWritesThePanel_data();
+    void yesWritesThePanel();
     void programEnds_data();
     void programEnds();
 };
@@ -250,21 +252,47 @@ void TestFrmAbout::confirmation()
     QCOMPARE(names(w)->currentText(), name);
 }
 
-void TestFrmAbout::yesHidesAndReturns()
+void TestFrmAbout::yesWritesThePanel_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("computer");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("a student") << "Bianchi Niccolò"
+                               << "14"
+                               << "103";
+    QTest::newRow("the guest") << "ospite"
+                               << "SERVER"
+                               << "0";
+    QTest::newRow("no computer") << "D'Angelo Chiara"
+                                 << ""
+                                 << "102";
+}
+
+// Yes hands the student's code and the computer to the panel and hides the
+// window, which stays loaded with the choice for the steps that follow.
+void TestFrmAbout::yesWritesThePanel()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, computer);
+    QFETCH(QString, code);
     auto &w = loadedLogin();
     MessageBox::presetAnswers({MessageBox::Answer::Yes});
     Gui::ModalScript script;
     script.then([&](QWidget *) {
-        QVERIFY(Login::choose(names(w), QStringLiteral("ospite")));
+        QVERIFY(Login::choose(names(w), name));
+        if (!computer.isEmpty())
+            QVERIFY(Login::choose(computers(w), computer));
         Gui::click(ok(w));
     });
     w.showModal();
     QVERIFY(script.finished());
     QVERIFY(w.isHidden());
-    // Still loaded, with the choice, for the steps that follow.
     QCOMPARE(&Forms::get<frmAbout>(), &w);
-    QCOMPARE(names(w)->currentText(), "ospite");
+    QCOMPARE(names(w)->currentText(), name);
+    auto &panel = Forms::get<frmValutazione>();
+    QCOMPARE(panel.control<QLabel>("lblCodiceALunno")->text(), code);
+    QCOMPARE(panel.control<QLabel>("LblNumeroCOmputer")->text(), computer);
+    QVERIFY(panel.isHidden());
 }
 
 void TestFrmAbout::programEnds_data()

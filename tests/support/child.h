@@ -29,7 +29,8 @@ bool add(const QString &name, std::function<int()> routine);
 int run(const QString &name);
 
 // Starts this executable as a child running NAME and waits for it to end.
-Result start(const QString &name, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+Result start(const QString &name,
+             const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
              const QString &workingDirectory = {}, int timeoutMs = 60000);
 
 // In a child: every message box is answered from `answers` in turn and

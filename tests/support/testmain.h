@@ -17,7 +17,7 @@
         Program::init(app);                                                                        \
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));                            \
         if (argc > 2 && qstrcmp(argv[1], "--child") == 0)                                          \
-            return Child::run(QString::fromLocal8Bit(argv[2]));                                   \
+            return Child::run(QString::fromLocal8Bit(argv[2]));                                    \
         TestClass tc;                                                                              \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \

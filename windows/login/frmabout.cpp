@@ -2,6 +2,7 @@
 
 #include "platform/messagebox.h"
 #include "platform/program.h"
+#include "windows/panel/frmvalutazione.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -9,7 +10,8 @@
 frmAbout::frmAbout()
 {
     ui.setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A fixed dialog frame: a close box, neither minimize nor maximize.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
@@ -87,6 +89,11 @@ void frmAbout::cmdOK_Click()
         QStringLiteral("Controllo Nome e Numero computer"));
     if (answer != MessageBox::Answer::Yes)
         Program::endNow();
+    auto &panel = Forms::get<frmValutazione>();
+    panel.control<QLabel>(QStringLiteral("lblCodiceALunno"))
+        ->setText(QString::number(ui.CmbNomeALunno->currentData().toInt()));
+    panel.control<QLabel>(QStringLiteral("LblNumeroCOmputer"))
+        ->setText(ui.cmbComputer->currentText());
     hide();
 }
 

@@ -2,16 +2,19 @@
 
 #include "tests/support/gui.h"
 
+#include <QAbstractButton>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTest>
 
-// Choosing an entry of a drop-down list as a student does: a click opens the
-// list, a click on the entry chooses it.
+// The login as a student goes through it.
 namespace Login {
 
+// Chooses an entry of a drop-down list: a click opens the list, a click on the
+// entry chooses it.
 inline bool choose(QComboBox *list, const QString &text)
 {
     const int row = list->findText(text, Qt::MatchExactly);
@@ -30,6 +33,20 @@ inline bool choose(QComboBox *list, const QString &text)
     QCoreApplication::sendEvent(view->viewport(), &move);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     return QTest::qWaitFor([&] { return !view->isVisible(); }, 2000) && list->currentIndex() == row;
+}
+
+// Steps of a whole run's script for the login window: the name and the
+// computer chosen, OK, and "Sì" on the confirmation.
+inline void signIn(Gui::ModalScript &script, const QString &name = QStringLiteral("ospite"),
+                   const QString &computer = QStringLiteral("1"))
+{
+    script.then([name, computer](QWidget *login) {
+        QCOMPARE(login->objectName(), "frmAbout");
+        QVERIFY(choose(login->findChild<QComboBox *>(QStringLiteral("CmbNomeALunno")), name));
+        QVERIFY(choose(login->findChild<QComboBox *>(QStringLiteral("cmbComputer")), computer));
+        Gui::click(login->findChild<QWidget *>(QStringLiteral("cmdOK")));
+    });
+    script.then([](QWidget *box) { Gui::click(Gui::button(box, QStringLiteral("Sì"))); });
 }
 
 } // namespace Login

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A real X display of the test's own (Xvfb with openbox), and a person at it:
+// every input is a real X event sent with xdotool.
+class XSession
+{
+public:
+    XSession();
+    ~XSession();
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    bool isUp() const { return !m_display.isEmpty(); }
+    QString display() const { return m_display; }
+    QProcessEnvironment environment() const;
+
+    // The first visible window whose title matches `title` (a regular
+    // expression), waiting up to `timeoutMs` for it; 0 when none came.
+    qulonglong waitForWindow(const QString &title, int timeoutMs = 15000) const;
+    bool waitUntilGone(qulonglong window, int timeoutMs = 15000) const;
+    // The client area of a window, in screen pixels.
+    QRect clientArea(qulonglong window) const;
+
+    void click(qulonglong window, int x, int y) const; // client coordinates
+    void doubleClick(qulonglong window, int x, int y) const;
+    void drag(qulonglong window, QPoint from, QPoint to) const;
+    void key(const QString &keys) const;    // xdotool key names: "Return", "Escape"
+    void closeBox(qulonglong window) const; // the window manager's close
+    bool screenshot(const QString &file, qulonglong window = 0) const;
+
+    // Runs an X client with this display, as xdotool does.
+    QString run(const QString &program, const QStringList &args, int timeoutMs = 15000) const;
+
+private:
+    QString xdotool(const QStringList &args) const { return run(QStringLiteral("xdotool"), args); }
+
+    std::unique_ptr<QProcess> m_server;
+    std::unique_ptr<QProcess> m_windowManager;
+    QString m_display;
+};
