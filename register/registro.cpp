@@ -41,6 +41,24 @@ Failure failure(Call call, const QSqlError &error, const QString &file)
     return failureFor(call, sqliteCode(error), error.databaseText(), file);
 }
 
+Failure objectOpen()
+{
+    return {ConnessioneAperta,
+            QStringLiteral("Operazione non consentita quando l'oggetto è aperto.")};
+}
+
+Failure objectClosed()
+{
+    return {ConnessioneChiusa,
+            QStringLiteral("Operazione non consentita quando l'oggetto è chiuso.")};
+}
+
+Failure noCurrentRow()
+{
+    return {NessunaRigaCorrente,
+            QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato.")};
+}
+
 Failure conversionFailure(const QVariant &value)
 {
     if (value.isNull())
@@ -117,8 +135,7 @@ Connection::~Connection()
 void Connection::open(const QString &connectionString, const QString &user, const QString &password)
 {
     if (isOpen())
-        throw Failure(ConnessioneAperta,
-                      QStringLiteral("Operazione non consentita quando l'oggetto è aperto."));
+        throw objectOpen();
     const QString file = localPath(dataSourcePath(connectionString));
     if (file.isEmpty())
         throw failureFor(Call::Open, 14, {}, file);
@@ -179,8 +196,7 @@ void Connection::open(const QString &connectionString, const QString &user, cons
 void Connection::requireOpen() const
 {
     if (!isOpen())
-        throw Failure(ConnessioneChiusa,
-                      QStringLiteral("Operazione non consentita quando l'oggetto è chiuso."));
+        throw objectClosed();
 }
 
 void Connection::execute(const QString &statement, const QVariantList &values)
@@ -217,8 +233,7 @@ void RowSet::open(const QString &commandText, Connection &connection, const QVar
 {
     connection.requireOpen();
     if (isOpen())
-        throw Failure(ConnessioneAperta,
-                      QStringLiteral("Operazione non consentita quando l'oggetto è aperto."));
+        throw objectOpen();
     m_statement = statementFor(commandText);
     m_values = values;
     m_connection = &connection;
@@ -259,8 +274,7 @@ void RowSet::fetch()
 void RowSet::moveFirst()
 {
     if (!isOpen())
-        throw Failure(ConnessioneChiusa,
-                      QStringLiteral("Operazione non consentita quando l'oggetto è chiuso."));
+        throw objectClosed();
     // Forward-only: going back to the first row runs the query again.
     if (m_position != 0)
         run();
@@ -269,18 +283,14 @@ void RowSet::moveFirst()
 void RowSet::moveNext()
 {
     if (!isOpen() || m_eof)
-        throw Failure(NessunaRigaCorrente,
-                      QStringLiteral("BOF o EOF è True oppure il record corrente è stato "
-                                     "eliminato."));
+        throw noCurrentRow();
     fetch();
 }
 
 QVariant RowSet::value(const QString &column) const
 {
     if (!isOpen() || m_eof)
-        throw Failure(NessunaRigaCorrente,
-                      QStringLiteral("BOF o EOF è True oppure il record corrente è stato "
-                                     "eliminato."));
+        throw noCurrentRow();
     for (int i = 0; i < m_row.count(); ++i) {
         if (m_row.fieldName(i).compare(column, Qt::CaseInsensitive) != 0)
             continue;

@@ -123,9 +123,7 @@ void frmAbout::closeEvent(QCloseEvent *event)
 {
     // The close box leaves as "Annulla" does: a student who closes the login
     // has not said who they are, and the test cannot go on without it.
-    if (isVisible()) {
-        event->ignore();
+    if (isVisible())
         CmdAnnulla_Click();
-    }
-    event->accept();
+    Form::closeEvent(event);
 }
