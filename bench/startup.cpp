@@ -1,5 +1,6 @@
 // Start-up time and peak memory: from process start to the first window shown
 // on a real X display, the program against a minimal Qt program.
+#include "register/make.h"
 #include "tests/e2e/xsession.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,16 @@ int main(int argc, char *argv[])
     }
     QTemporaryDir work;
     QProcessEnvironment env = x.environment();
+    // The program starts on the demo register, as a fresh installation does.
+    const QString share = work.filePath(QStringLiteral("share"));
+    const QString made = RegistroNuovo::create(
+        share + QStringLiteral("/SERVER/dati verifiche/RegistroElettronicoMorvento.mdb"), true);
+    if (!made.isEmpty()) {
+        std::fprintf(stderr, "register: %s\n", qPrintable(made));
+        return 1;
+    }
+    env.insert(QStringLiteral("REGISTRO_MOUNT_ROOT"), share);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
     const QString programTitle =
         qEnvironmentVariable("VUVA_FIRST_WINDOW", QStringLiteral("^312ProgettazioneDB$"));
 

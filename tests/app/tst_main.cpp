@@ -1,10 +1,16 @@
 #include "app/module1.h"
 #include "platform/clock.h"
 #include "platform/form.h"
+#include "platform/program.h"
+#include "tests/login/login.h"
+#include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
+#include "windows/login/frmabout.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -12,7 +18,11 @@ class TestMain : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { Gui::freshRun(); }
+    void init()
+    {
+        Gui::freshRun();
+        Program::setExeName(QStringLiteral("312ProgettazioneDB"));
+    }
     void cleanupTestCase() { Gui::freshRun(); }
 
     void questionWindowsInOrder();
@@ -25,9 +35,14 @@ void TestMain::questionWindowsInOrder()
     const QDateTime start(QDate(2008, 3, 5), QTime(10, 15, 0));
     Clock::setSource([&] { return start; });
 
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+
     QStringList shown;
     QList<QPointer<QWidget>> windows;
     Gui::ModalScript script;
+    // The login first: a name, a computer, OK and "Sì" on the confirmation.
+    Login::signIn(script, "Bianchi Niccolò", "7");
     for (int n = 1; n <= 5; ++n) {
         script.then([&, n](QWidget *w) {
             for (const auto &earlier : windows)
@@ -53,6 +68,18 @@ void TestMain::questionWindowsInOrder()
         return f->objectName().startsWith("frmDomanda");
     });
     QCOMPARE(questions, shown.size());
+    // The login came first and is hidden, still loaded with the chosen name.
+    QCOMPARE(Forms::loaded().first()->objectName(), "frmAbout");
+    QVERIFY(Forms::get<frmAbout>().isHidden());
+    QCOMPARE(Forms::get<frmAbout>().control<QComboBox>("CmbNomeALunno")->currentText(),
+             "Bianchi Niccolò");
+    // The login's choice on the panel: the code and the computer from the
+    // login, the name copied by Main.
+    auto &panel = *Forms::loaded().at(1);
+    QCOMPARE(panel.objectName(), "frmValutazione");
+    QCOMPARE(panel.control<QLabel>("lblNomeALunno")->text(), "Bianchi Niccolò");
+    QCOMPARE(panel.control<QLabel>("lblCodiceALunno")->text(), "103");
+    QCOMPARE(panel.control<QLabel>("LblNumeroCOmputer")->text(), "7");
     // The five pieces in order, as OK without an answer leaves them.
     QCOMPARE(
         Module1::StringaSoluzione,

@@ -1,6 +1,9 @@
 #include "app/module1.h"
 #include "platform/clock.h"
 #include "platform/form.h"
+#include "platform/program.h"
+#include "tests/login/login.h"
+#include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "windows/panel/frmvalutazione.h"
@@ -53,7 +56,11 @@ frmValutazione &shownPanel()
 // loop must end although the question window is still loaded, only hidden.
 VUVA_CHILD(closePanelEndsProgram)
 {
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+    Program::setExeName(QStringLiteral("312ProgettazioneDB"));
     Gui::ModalScript script;
+    Login::signIn(script);
     script.confirm(5);
     Module1::Main();
     auto &panel = Forms::get<frmValutazione>();
@@ -312,8 +319,12 @@ void TestFrmValutazione::outerHeights()
 // before the first question; the scoring turns it to the result.
 void TestFrmValutazione::mainShowsPanelBeforeQuestions()
 {
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+    Program::setExeName(QStringLiteral("312ProgettazioneDB"));
     bool checked = false;
     Gui::ModalScript script;
+    Login::signIn(script);
     script.then([&](QWidget *w) {
         const auto ok =
             qScopeGuard([w] { Gui::click(w->findChild<QWidget *>(QStringLiteral("cmdOK"))); });
@@ -332,7 +343,9 @@ void TestFrmValutazione::mainShowsPanelBeforeQuestions()
     Module1::Main();
     QVERIFY(script.finished());
     QVERIFY(checked);
-    QCOMPARE(Forms::loaded().first()->objectName(), "frmValutazione");
+    // Loaded by the clock set-up, right after the login of the start-up checks.
+    QCOMPARE(Forms::loaded().at(0)->objectName(), "frmAbout");
+    QCOMPARE(Forms::loaded().at(1)->objectName(), "frmValutazione");
 
     auto &panel = Forms::get<frmValutazione>();
     QVERIFY(panel.isVisible());

@@ -1,6 +1,9 @@
 #include "app/module1.h"
 #include "platform/numbers.h"
+#include "platform/program.h"
+#include "tests/login/login.h"
 #include "tests/questions/questiontest.h"
+#include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "windows/questions/frmdomanda5.h"
@@ -42,7 +45,11 @@ void dragAllRight(QWidget *w)
 
 void TestAllQuestions::everyRightAnswerGivesTheWeight()
 {
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+    Program::setExeName(QStringLiteral("312ProgettazioneDB"));
     Gui::ModalScript script;
+    Login::signIn(script);
     script.then([](QWidget *w) {
               clickAll(w, {"Option3_0", "cmdOK"});
           })
