@@ -23,6 +23,8 @@ enum : int {
     SqliteConstraintUnique = 2067,
 };
 
+const QString KeyRefusedCause = QStringLiteral("unique-key");
+
 QString quoted(const QString &file)
 {
     return QStringLiteral("«%1»").arg(file);
@@ -54,6 +56,11 @@ Failure busy(const QString &file)
 }
 } // namespace
 
+bool isKeyRefusal(const Failure &failure)
+{
+    return failure.code() == ErroreGenerale && failure.cause() == KeyRefusedCause;
+}
+
 Failure failureFor(Call call, int sqliteCode, const QString &message, const QString &file)
 {
     const int primary = sqliteCode & 0xff;
@@ -64,8 +71,10 @@ Failure failureFor(Call call, int sqliteCode, const QString &message, const QStr
         return cannotOpen(primary, file);
 
     if (sqliteCode == SqliteConstraintUnique || sqliteCode == SqliteConstraintPrimarykey)
-        return {ErroreGenerale, QStringLiteral("La riga non è stata aggiunta: il registro ne "
-                                               "contiene già una con la stessa chiave.")};
+        return {ErroreGenerale,
+                QStringLiteral("La riga non è stata aggiunta: il registro ne "
+                               "contiene già una con la stessa chiave."),
+                KeyRefusedCause};
     switch (primary) {
     case SqliteNotadb:
     case SqliteCorrupt:

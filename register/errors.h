@@ -25,6 +25,10 @@ inline constexpr quint32 ConnessioneAperta = 0x800A0E79;     // opening an open 
 inline constexpr quint32 ConnessioneChiusa = 0x800A0E78;     // using a closed connection
 inline constexpr quint32 ErroreMotore = 0x80040E21;          // anything else the engine reports
 
+// A row refused by the unique key. It shares the general error with a register
+// that cannot be opened, and only this cause means the result is already stored.
+bool isKeyRefusal(const Failure &failure);
+
 // The call of the layer that failed.
 enum class Call {
     Open,    // opening the file and setting the connection up

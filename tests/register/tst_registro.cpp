@@ -197,6 +197,8 @@ void TestRegistro::failureCodes()
     const Failure f = failureFor(Call(call), sqlite, message, QStringLiteral("/mnt/f/R.mdb"));
     QCOMPARE(f.code(), code);
     QVERIFY(!f.description().isEmpty());
+    // Of all the general errors, only the key's refusal means "already stored".
+    QCOMPARE(isKeyRefusal(f), call == step && (sqlite == 2067 || sqlite == 1555));
     QCOMPARE(ErroreGenerale, 0x80004005u);
 }
 
@@ -477,6 +479,7 @@ void TestRegistro::uniqueKey()
         QFAIL("second row stored");
     } catch (const Failure &f) {
         QCOMPARE(f.code(), ErroreGenerale);
+        QVERIFY(isKeyRefusal(f));
     }
     // Another test of the same student is another pair.
     cn.execute(insert,
