@@ -198,7 +198,7 @@ void TestRegistro::failureCodes()
     QCOMPARE(f.code(), code);
     QVERIFY(!f.description().isEmpty());
     // Of all the general errors, only the key's refusal means "already stored".
-    QCOMPARE(isKeyRefusal(f), call == step && (sqlite == 2067 || sqlite == 1555));
+    QCOMPARE(isKeyRefusal(f), Call(call) == Call::Step && (sqlite == 2067 || sqlite == 1555));
     QCOMPARE(ErroreGenerale, 0x80004005u);
 }
 
