@@ -1,9 +1,79 @@
 #include "app/module1.h"
 
+#include "app/registerretry.h"
+#include "platform/failure.h"
+#include "platform/form.h"
+#include "platform/messagebox.h"
+#include "register/registro.h"
+#include "windows/login/frmabout.h"
+#include "windows/panel/frmvalutazione.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+
 namespace Module1 {
 
+// A result already stored for this student and test only warns: the test goes
+// on as practice, and the register's key refuses the second result. The steps
+// are numbered so that a failed one can be tried again.
 void controllaVerificaEffettuata()
 {
+    Registro::Connection cn;
+    Registro::RowSet rs;
+    QString message;
+    int step = 1;
+    while (step <= 6) {
+        int next = step + 1;
+        try {
+            switch (step) {
+            case 1:
+                cn.open(Registro::provider() + StringaConnessione, {}, {});
+                break;
+            case 2: {
+                const QString student = Forms::get<frmValutazione>()
+                                            .control<QLabel>(QStringLiteral("lblCodiceALunno"))
+                                            ->text();
+                rs.open(QStringLiteral(
+                            "SELECT * FROM Valutazioni WHERE IdVerifica = ? AND IdAlunno = ?"),
+                        cn, {CodiceVerifica, Registro::toLong(student)});
+                break;
+            }
+            case 3:
+                if (rs.eof())
+                    next = 6;
+                break;
+            case 4: {
+                const QString name = Forms::get<frmAbout>()
+                                         .control<QComboBox>(QStringLiteral("CmbNomeALunno"))
+                                         ->currentText();
+                const QDate date = Registro::toDate(rs.value(QStringLiteral("Data")));
+                message =
+                    QStringLiteral("La verifica è stata già effettuata da ") + name +
+                    QStringLiteral(" in data ") +
+                    (date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : QString()) +
+                    QStringLiteral("\r\ndal computer n° ") +
+                    Registro::toText(rs.value(QStringLiteral("numcomputer"))) +
+                    QStringLiteral("\r\npuoi solo farla per esercitazione ma il tuo punteggio "
+                                   "non verrà registrato!");
+                // Let go of the register before waiting for the student: a row
+                // set left open would hold up the other computers' results.
+                rs.close();
+                break;
+            }
+            case 5:
+                MessageBox::show(message);
+                break;
+            case 6:
+                cn.close();
+                break;
+            }
+        } catch (const Failure &) {
+            askToRetryOrEnd();
+            next = step;
+        }
+        step = next;
+    }
 }
 
 } // namespace Module1

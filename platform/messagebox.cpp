@@ -58,7 +58,8 @@ Answer show(const QString &text, Buttons buttons, Icon icon, const QString &titl
 
     Box box;
     box.setWindowTitle(shown.title);
-    box.setText(text);
+    // The program's texts break their lines with CR LF; a label wants LF alone.
+    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(icon == Icon::Exclamation ? QMessageBox::Warning
                 : icon == Icon::Stop      ? QMessageBox::Critical

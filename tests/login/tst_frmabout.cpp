@@ -243,7 +243,8 @@ void TestFrmAbout::confirmation()
     });
     w.showModal();
     QVERIFY(script.finished());
-    QCOMPARE(text, firstLine + "\r\n" + Question);
+    // The CR LF of the prompt shows as a line break.
+    QCOMPARE(text, firstLine + "\n" + Question);
     QCOMPARE(title, "Controllo Nome e Numero computer");
     QCOMPARE(icon, QMessageBox::NoIcon);
     buttons.sort();

@@ -2,13 +2,10 @@
 #include "platform/numbers.h"
 #include "platform/program.h"
 #include "tests/login/login.h"
-#include "tests/questions/questiontest.h"
+#include "tests/questions/rightanswers.h"
 #include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
-#include "windows/questions/frmdomanda5.h"
-
-#include <QListWidget>
 
 // The whole test answered rightly, each window confirmed in turn by OK or by
 // its close box: the five weights make 35, and so do the points.
@@ -22,27 +19,6 @@ private slots:
     void everyRightAnswerGivesTheWeight();
 };
 
-namespace {
-void clickAll(QWidget *w, const QStringList &names)
-{
-    for (const QString &name : names)
-        Gui::click(w->findChild<QWidget *>(name));
-}
-
-void dragAllRight(QWidget *w)
-{
-    auto *window = qobject_cast<frmDomanda5 *>(w);
-    QVERIFY(window);
-    QListWidget *source = window->lists()[0];
-    while (source->count() > 0) {
-        const QString text = source->item(0)->text();
-        source->setCurrentRow(0);
-        QVERIFY(window->Lstentita_MouseDown(0));
-        window->Lstentita_DragDrop(text.right(1).toInt());
-    }
-}
-} // namespace
-
 void TestAllQuestions::everyRightAnswerGivesTheWeight()
 {
     RegisterFixture fx;
@@ -50,29 +26,7 @@ void TestAllQuestions::everyRightAnswerGivesTheWeight()
     Program::setExeName(QStringLiteral("312ProgettazioneDB"));
     Gui::ModalScript script;
     Login::signIn(script);
-    script.then([](QWidget *w) {
-              clickAll(w, {"Option3_0", "cmdOK"});
-          })
-        .then([](QWidget *w) {
-            clickAll(w, {"Option2_0", "Option1_1", "Option2_2", "Option3_3", "Option1_4",
-                         "Option1_5", "Option1_6"});
-            Gui::pressCloseBox(w);
-        })
-        .then([](QWidget *w) {
-            clickAll(w, {"Option4_0", "Option4_1", "Option4_2", "cmdOK"});
-        })
-        .then([](QWidget *w) {
-            const char *names[] = {"TIPO DI COLTURA", "TERRENO", "COMUNE", "PROPRIETARIO"};
-            for (int i = 0; i < 4; ++i)
-                QuestionTest::choose(
-                    w->findChild<QComboBox *>(QStringLiteral("CmbElenco_%1").arg(i)),
-                    QString::fromUtf8(names[i]));
-            Gui::pressCloseBox(w);
-        })
-        .then([](QWidget *w) {
-            dragAllRight(w);
-            clickAll(w, {"cmdOK"});
-        });
+    RightAnswers::script(script);
 
     Module1::Main();
     QVERIFY(script.finished());
@@ -93,6 +47,7 @@ void TestAllQuestions::everyRightAnswerGivesTheWeight()
                                  "frmDomanda5"}));
     QCOMPARE(weights, 35.0);
     QCOMPARE(points, 35.0);
+    QCOMPARE(Module1::StringaSoluzione, RightAnswers::Answers);
 }
 
 VUVA_TEST_MAIN(TestAllQuestions)
