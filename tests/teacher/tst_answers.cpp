@@ -1,0 +1,100 @@
+#include "app/module1.h"
+#include "platform/form.h"
+#include "teacher/answers.h"
+#include "tests/support/gui.h"
+#include "tests/support/testmain.h"
+#include "windows/questions/frmdomanda1.h"
+
+namespace {
+// The string a student who answers everything right leaves: five pieces.
+const QString AllRight = QStringLiteral(
+    "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? §4§ - "
+    "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO DEI DUE? "
+    "Rendita  §Attributo§ Terreno  §Entità§ Codice Fiscale  §Attributo§ "
+    "Province  §Nè entità, né attributo§ Comune  §Entità§ Proprietario  §Entità§ "
+    "Tipo di coltura  §Entità§  - "
+    "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
+    "TERRENO-COMUNE §N : M§ PROPRIETARIO-TERRENO §N : M§ TIPO DI COLTURA-TERRENO §N : M§  - "
+    "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §"
+    "TIPO DI COLTURA TERRENO COMUNE PROPRIETARIO  - "
+    "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - ");
+
+// The string of a student who pressed OK on every window at once.
+const QString NothingChosen = QStringLiteral(
+    "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? "
+    "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO DEI DUE? "
+    "Rendita Terreno Codice Fiscale Province Comune Proprietario Tipo di coltura  - "
+    "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
+    "TERRENO-COMUNEPROPRIETARIO-TERRENOTIPO DI COLTURA-TERRENO - "
+    "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §     - "
+    "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - ");
+} // namespace
+
+class TestAnswers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanupTestCase() { Gui::freshRun(); }
+
+    void split_data();
+    void split();
+    void headerOfTheFirstWindow();
+};
+
+void TestAnswers::split_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("answers");
+
+    QTest::newRow("all right")
+        << AllRight
+        << QStringList{"§4§",
+                       "Rendita  §Attributo§ Terreno  §Entità§ Codice Fiscale  §Attributo§ "
+                       "Province  §Nè entità, né attributo§ Comune  §Entità§ Proprietario  "
+                       "§Entità§ Tipo di coltura  §Entità§ ",
+                       "TERRENO-COMUNE §N : M§ PROPRIETARIO-TERRENO §N : M§ TIPO DI "
+                       "COLTURA-TERRENO §N : M§ ",
+                       "TIPO DI COLTURA TERRENO COMUNE PROPRIETARIO ", "      "};
+    QTest::newRow("nothing chosen: question 1 empty, the others their labels")
+        << NothingChosen
+        << QStringList{"",
+                       "Rendita Terreno Codice Fiscale Province Comune Proprietario Tipo di "
+                       "coltura ",
+                       "TERRENO-COMUNEPROPRIETARIO-TERRENOTIPO DI COLTURA-TERRENO", "    ",
+                       "      "};
+    QTest::newRow("a list item chosen with the keyboard in question 5")
+        << QStringLiteral("QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? §5§ - "
+                          "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\" CAP\t\t\t4       - ")
+        << QStringList{"§5§", "", "", "", "CAP\t\t\t4      "};
+    QTest::newRow("cut short after question 3: the rest empty")
+        << AllRight.left(AllRight.indexOf(QStringLiteral("4.COMPLETA")))
+        << QStringList{"§4§",
+                       "Rendita  §Attributo§ Terreno  §Entità§ Codice Fiscale  §Attributo§ "
+                       "Province  §Nè entità, né attributo§ Comune  §Entità§ Proprietario  "
+                       "§Entità§ Tipo di coltura  §Entità§ ",
+                       "TERRENO-COMUNE §N : M§ PROPRIETARIO-TERRENO §N : M§ TIPO DI "
+                       "COLTURA-TERRENO §N : M§ ",
+                       "", ""};
+    QTest::newRow("empty string") << QString() << QStringList{"", "", "", "", ""};
+    QTest::newRow("no header at all") << QStringLiteral("prova") << QStringList{"", "", "", "", ""};
+}
+
+void TestAnswers::split()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, answers);
+    QCOMPARE(Answers::split(stored), answers);
+}
+
+void TestAnswers::headerOfTheFirstWindow()
+{
+    // The window itself writes the header the split looks for.
+    Gui::freshRun();
+    Module1::StringaSoluzione.clear();
+    auto &w = Forms::get<frmDomanda1>();
+    w.valutaDomanda();
+    QCOMPARE(Module1::StringaSoluzione, Answers::headers().at(0));
+}
+
+VUVA_TEST_MAIN(TestAnswers)
+#include "tst_answers.moc"
