@@ -1,4 +1,5 @@
 #include "app/module1.h"
+#include "platform/form.h"
 #include "platform/program.h"
 
 #include <QApplication>
@@ -8,5 +9,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Program::init(app);
     Module1::Main();
-    return app.exec();
+    // Runs until the student closes the panel; the hidden windows then go.
+    const int status = app.exec();
+    Forms::unloadAll();
+    return status;
 }

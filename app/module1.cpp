@@ -5,7 +5,16 @@
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
+#include "windows/login/frmabout.h"
+#include "windows/panel/frmvalutazione.h"
 #include "windows/questions/frmdomanda1.h"
+#include "windows/questions/frmdomanda2.h"
+#include "windows/questions/frmdomanda3.h"
+#include "windows/questions/frmdomanda4.h"
+#include "windows/questions/frmdomanda5.h"
+
+#include <QComboBox>
+#include <QLabel>
 
 namespace Module1 {
 
@@ -14,8 +23,19 @@ void Main()
     try {
         preparaVerifica();
         impostaTempo();
+        Forms::get<frmAbout>().showModal();
         controllaVerificaEffettuata();
+        Forms::get<frmValutazione>()
+            .control<QLabel>(QStringLiteral("lblNomeALunno"))
+            ->setText(Forms::get<frmAbout>()
+                          .control<QComboBox>(QStringLiteral("CmbNomeALunno"))
+                          ->currentText());
+        Forms::get<frmValutazione>().showModeless();
         Forms::get<frmDomanda1>().showModal();
+        Forms::get<frmDomanda2>().showModal();
+        Forms::get<frmDomanda3>().showModal();
+        Forms::get<frmDomanda4>().showModal();
+        Forms::get<frmDomanda5>().showModal();
         calcolaPunteggio();
         registraRisultato();
     } catch (const Failure &failure) {
@@ -28,6 +48,8 @@ void impostaTempo()
 {
     TempoMassimo = 480;
     OraInizio = Clock::now();
+    // The panel's first use: it loads hidden and its countdown starts now.
+    Forms::get<frmValutazione>().setOuterHeight(1400);
 }
 
 } // namespace Module1

@@ -10,17 +10,22 @@
 class Failure : public std::exception
 {
 public:
-    Failure(quint32 code, QString description)
-        : m_code(code), m_description(std::move(description)), m_what(m_description.toUtf8())
+    Failure(quint32 code, QString description, QString cause = {})
+        : m_code(code), m_description(std::move(description)), m_cause(std::move(cause)),
+          m_what(m_description.toUtf8())
     {
     }
 
     quint32 code() const { return m_code; }
     const QString &description() const { return m_description; }
+    // What the service itself names as the cause, where one code covers several
+    // causes that a step must tell apart; empty otherwise.
+    const QString &cause() const { return m_cause; }
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     quint32 m_code;
     QString m_description;
+    QString m_cause;
     QByteArray m_what;
 };

@@ -56,6 +56,14 @@ void Form::showModeless()
     activateWindow();
 }
 
+void Form::setFixedDialogFrame()
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+}
+
 void Form::setOuterHeight(int twips)
 {
     m_outerHeightTwips = twips;
@@ -72,9 +80,14 @@ void Form::applyOuterHeight()
     if (m_outerHeightTwips <= 0)
         return;
     // The frame's size is known only once the window manager has framed the
-    // window; before that the frame counts nothing and showEvent corrects it.
+    // window; before that the frame counts nothing and moveEvent corrects it.
     const int frame = isVisible() ? frameGeometry().height() - geometry().height() : 0;
-    resize(width(), twipsToPixels(m_outerHeightTwips) - frame);
+    const int height = twipsToPixels(m_outerHeightTwips) - frame;
+    // A fixed frame stays fixed at the new height: the run sizes it, not the user.
+    if (minimumHeight() == maximumHeight())
+        setFixedHeight(height);
+    else
+        resize(width(), height);
 }
 
 void Form::hideEvent(QHideEvent *event)
@@ -89,6 +102,16 @@ void Form::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     applyOuterHeight();
+}
+
+void Form::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // A window manager frames a window after it is mapped, moving the client
+    // area inside the frame: only now is the frame's height known.
+    if (m_outerHeightTwips > 0 && isVisible() &&
+        frameGeometry().height() != twipsToPixels(m_outerHeightTwips))
+        applyOuterHeight();
 }
 
 QList<Form *> Forms::loaded()

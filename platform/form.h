@@ -40,8 +40,13 @@ protected:
     // The window's load handler: runs once, when the window is first used.
     virtual void Form_Load() {}
 
+    // A fixed dialog frame: caption and close box, no resizing, minimizing or
+    // maximizing by the user; only the program sets the height.
+    void setFixedDialogFrame();
+
     void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void applyOuterHeight();

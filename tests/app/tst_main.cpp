@@ -1,16 +1,28 @@
 #include "app/module1.h"
 #include "platform/clock.h"
 #include "platform/form.h"
+#include "platform/program.h"
+#include "tests/login/login.h"
+#include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
+#include "windows/login/frmabout.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+
+#include <algorithm>
 
 class TestMain : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { Gui::freshRun(); }
+    void init()
+    {
+        Gui::freshRun();
+        Program::setExeName(QStringLiteral("312ProgettazioneDB"));
+    }
     void cleanupTestCase() { Gui::freshRun(); }
 
     void questionWindowsInOrder();
@@ -23,10 +35,15 @@ void TestMain::questionWindowsInOrder()
     const QDateTime start(QDate(2008, 3, 5), QTime(10, 15, 0));
     Clock::setSource([&] { return start; });
 
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+
     QStringList shown;
     QList<QPointer<QWidget>> windows;
     Gui::ModalScript script;
-    for (int n = 1; n <= 1; ++n) {
+    // The login first: a name, a computer, OK and "Sì" on the confirmation.
+    Login::signIn(script, "Bianchi Niccolò", "7");
+    for (int n = 1; n <= 5; ++n) {
         script.then([&, n](QWidget *w) {
             for (const auto &earlier : windows)
                 QVERIFY(earlier && earlier->isHidden());
@@ -41,12 +58,40 @@ void TestMain::questionWindowsInOrder()
     Module1::Main();
 
     QVERIFY(script.finished());
-    QCOMPARE(shown, QStringList{"frmDomanda1"});
+    QCOMPARE(shown, (QStringList{"frmDomanda1", "frmDomanda2", "frmDomanda3", "frmDomanda4",
+                                 "frmDomanda5"}));
     QCOMPARE(Module1::TempoMassimo, 480);
     QCOMPARE(Module1::OraInizio, start);
-    // Every window stays loaded for the scoring.
-    QCOMPARE(Forms::loaded().size(), shown.size());
-    QVERIFY(Module1::StringaSoluzione.startsWith("QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? "));
+    // Every question window stays loaded for the scoring.
+    const auto loaded = Forms::loaded();
+    const auto questions = std::count_if(loaded.begin(), loaded.end(), [](Form *f) {
+        return f->objectName().startsWith("frmDomanda");
+    });
+    QCOMPARE(questions, shown.size());
+    // The login came first and is hidden, still loaded with the chosen name.
+    QCOMPARE(Forms::loaded().first()->objectName(), "frmAbout");
+    QVERIFY(Forms::get<frmAbout>().isHidden());
+    QCOMPARE(Forms::get<frmAbout>().control<QComboBox>("CmbNomeALunno")->currentText(),
+             "Bianchi Niccolò");
+    // The login's choice on the panel: the code and the computer from the
+    // login, the name copied by Main.
+    auto &panel = *Forms::loaded().at(1);
+    QCOMPARE(panel.objectName(), "frmValutazione");
+    QCOMPARE(panel.control<QLabel>("lblNomeALunno")->text(), "Bianchi Niccolò");
+    QCOMPARE(panel.control<QLabel>("lblCodiceALunno")->text(), "103");
+    QCOMPARE(panel.control<QLabel>("LblNumeroCOmputer")->text(), "7");
+    // The five pieces in order, as OK without an answer leaves them.
+    QCOMPARE(
+        Module1::StringaSoluzione,
+        QStringLiteral(
+            "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? "
+            "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO "
+            "DEI DUE? Rendita Terreno Codice Fiscale Province Comune Proprietario Tipo di coltura  "
+            "- "
+            "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
+            "TERRENO-COMUNEPROPRIETARIO-TERRENOTIPO DI COLTURA-TERRENO - "
+            "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §     - "
+            "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - "));
 }
 
 VUVA_TEST_MAIN(TestMain)

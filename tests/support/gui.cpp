@@ -80,6 +80,13 @@ ModalScript &ModalScript::then(Step step)
     return *this;
 }
 
+ModalScript &ModalScript::confirm(int windows)
+{
+    for (int i = 0; i < windows; ++i)
+        then([](QWidget *w) { click(w->findChild<QWidget *>(QStringLiteral("cmdOK"))); });
+    return *this;
+}
+
 void ModalScript::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
@@ -94,8 +101,10 @@ void ModalScript::poll()
         }
         m_pending = nullptr;
         m_last = modal;
-        // A step may open further modal windows; polls inside them take the next steps.
-        m_steps[m_next++](modal);
+        // The step runs outside this poll: a step that opens a further modal
+        // window blocks, and Qt does not fire a timer again inside its own
+        // handler, so the polls that take the next steps must go on.
+        QTimer::singleShot(0, modal, [step = m_steps[m_next++], modal] { step(modal); });
         return;
     }
     m_idleMs += m_timer.interval();

@@ -3,6 +3,7 @@
 #include "platform/numbers.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QVariant>
 
 namespace AnswerPieces {
@@ -36,6 +37,33 @@ QString header(const QString &number, const QString &question, const QString &en
 QString enclosed(const QString &caption)
 {
     return Section + caption + Section;
+}
+
+QList<Row> rows(const QObject *window, int rowCount, int optionCount)
+{
+    QList<Row> result;
+    for (int i = 0; i < rowCount; ++i) {
+        Row row;
+        const auto *label = window->findChild<QLabel *>(QStringLiteral("Label2_%1").arg(i));
+        Q_ASSERT(label);
+        row.label = label->text();
+        for (int n = 1; n <= optionCount; ++n) {
+            auto *option =
+                window->findChild<QAbstractButton *>(QStringLiteral("Option%1_%2").arg(n).arg(i));
+            Q_ASSERT(option);
+            row.options.append(option);
+        }
+        result.append(row);
+    }
+    return result;
+}
+
+QString rowPiece(const Row &row, const QString &separator)
+{
+    QString piece = row.label + separator;
+    if (const QAbstractButton *answer = chosen(row.options))
+        piece += QLatin1Char(' ') + enclosed(answer->text()) + QLatin1Char(' ');
+    return piece;
 }
 
 } // namespace AnswerPieces

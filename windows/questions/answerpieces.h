@@ -29,4 +29,20 @@ QString header(const QString &number, const QString &question, const QString &en
 // "§" + caption + "§": an answer as the answers string keeps it.
 QString enclosed(const QString &caption);
 
+// A row of a grid question: its label and its options, in the order
+// Option1, Option2, ... of the row's index.
+struct Row
+{
+    QString label;
+    QList<QAbstractButton *> options;
+};
+
+// The rows of a grid window, in index order: row i is Label2_i with
+// Option1_i .. Option<optionCount>_i.
+QList<Row> rows(const QObject *window, int rowCount, int optionCount);
+
+// What a row appends: its label, the separator, then " §" + caption + "§ "
+// for the chosen option, if any.
+QString rowPiece(const Row &row, const QString &separator);
+
 } // namespace AnswerPieces

@@ -1,6 +1,5 @@
 #include "windows/questions/frmdomanda1.h"
 
-#include "platform/numbers.h"
 #include "windows/questions/answerpieces.h"
 
 frmDomanda1::frmDomanda1()
@@ -17,7 +16,7 @@ QList<QAbstractButton *> frmDomanda1::options() const
 void frmDomanda1::PesoDomanda()
 {
     setTag(QStringLiteral("0"));
-    setTag(Numbers::decimalText(Numbers::leadingNumber(tag()) + AnswerPieces::groupWeight(options())));
+    addToWeight(AnswerPieces::groupWeight(options()));
     showWeight();
 }
 

@@ -2,10 +2,32 @@
 
 #include "app/module1.h"
 #include "platform/numbers.h"
+#include "windows/panel/frmpenalita.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+// The penalty spot: a left double-click marks a penalty, anything else passes.
+class PenaltySpot : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            Penalita::lblPenalita_DblClick();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
 
 QuestionForm::QuestionForm(QWidget *parent) : Form(parent) {}
 
@@ -19,6 +41,8 @@ void QuestionForm::connectContract(bool maximizeButton)
     auto *ok = control<QAbstractButton>(QStringLiteral("cmdOK"));
     Q_ASSERT(ok);
     connect(ok, &QAbstractButton::clicked, this, &QuestionForm::cmdOK_Click);
+    QLabel *spot = label("lblPenalita");
+    spot->installEventFilter(new PenaltySpot(spot));
 }
 
 void QuestionForm::Form_Load()
@@ -53,6 +77,28 @@ void QuestionForm::setEsito(double points)
 void QuestionForm::showWeight()
 {
     label("lblPeso")->setText(QStringLiteral("Peso domanda = ") + tag());
+}
+
+void QuestionForm::addToWeight(double points)
+{
+    setTag(Numbers::decimalText(Numbers::leadingNumber(tag()) + points));
+}
+
+void QuestionForm::weighRows(const QList<AnswerPieces::Row> &rows)
+{
+    for (const AnswerPieces::Row &row : rows)
+        addToWeight(AnswerPieces::groupWeight(row.options));
+}
+
+QString QuestionForm::scoreRows(const QList<AnswerPieces::Row> &rows, const QString &separator)
+{
+    QString piece;
+    for (const AnswerPieces::Row &row : rows) {
+        if (const QAbstractButton *answer = AnswerPieces::chosen(row.options))
+            setEsito(esito() + AnswerPieces::mark(answer));
+        piece += AnswerPieces::rowPiece(row, separator);
+    }
+    return piece;
 }
 
 void QuestionForm::appendPiece(const QString &piece)

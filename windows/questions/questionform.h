@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/form.h"
+#include "windows/questions/answerpieces.h"
 
 class QLabel;
 
@@ -23,7 +24,8 @@ public:
 protected:
     explicit QuestionForm(QWidget *parent = nullptr);
 
-    // Call once the design is set up: connects OK and sets the frame.
+    // Call once the design is set up: connects OK and the penalty spot
+    // lblPenalita, and sets the frame.
     void connectContract(bool maximizeButton);
 
     void Form_Load() override;
@@ -32,7 +34,14 @@ protected:
     // The number lblESITO holds, and writing it back as decimal text.
     double esito() const;
     void setEsito(double points);
-    void showWeight(); // lblPeso from the window's Tag
+    void showWeight();               // lblPeso from the window's Tag
+    void addToWeight(double points); // the window's Tag grows by points
+
+    // Grid questions: every row adds the mark of its first marked option to
+    // the weight; the evaluation adds the mark of each row's chosen option to
+    // lblESITO and gives back the rows' part of the piece.
+    void weighRows(const QList<AnswerPieces::Row> &rows);
+    QString scoreRows(const QList<AnswerPieces::Row> &rows, const QString &separator);
 
     static void appendPiece(const QString &piece);
 

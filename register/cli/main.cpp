@@ -1,0 +1,121 @@
+// registro: keeps the school's register file. Each verb is one job:
+//   registro create FILE [--demo]
+//   registro path [primary|fallback]
+#include "register/location.h"
+#include "register/make.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+struct Verb
+{
+    const char *name;
+    const char *usage;
+    const char *summary;
+    std::function<int(const QStringList &)> run;
+};
+
+void print(FILE *to, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+}
+
+int create(const QStringList &args)
+{
+    QStringList files;
+    bool demo = false;
+    for (const QString &a : args) {
+        if (a == QLatin1String("--demo"))
+            demo = true;
+        else if (a.startsWith(QLatin1String("--"))) {
+            print(stderr, QStringLiteral("registro create: opzione sconosciuta %1\n").arg(a));
+            return 2;
+        } else
+            files << a;
+    }
+    if (files.size() != 1) {
+        print(stderr, QStringLiteral("uso: registro create FILE [--demo]\n"));
+        return 2;
+    }
+    const QString error = RegistroNuovo::create(files.first(), demo);
+    if (!error.isEmpty()) {
+        print(stderr, QStringLiteral("registro create: %1\n").arg(error));
+        return 1;
+    }
+    print(stdout, QStringLiteral("creato %1%2\n")
+                      .arg(files.first(),
+                           demo ? QStringLiteral(" con la classe dimostrativa") : QString()));
+    return 0;
+}
+
+int path(const QStringList &args)
+{
+    const QString which = args.value(0, QStringLiteral("primary"));
+    if (args.size() > 1 ||
+        (which != QLatin1String("primary") && which != QLatin1String("fallback"))) {
+        print(stderr, QStringLiteral("uso: registro path [primary|fallback]\n"));
+        return 2;
+    }
+    const QString source = which == QLatin1String("primary") ? Registro::primaryDataSource()
+                                                             : Registro::fallbackDataSource();
+    print(stdout, Registro::localPath(Registro::dataSourcePath(source)) + QLatin1Char('\n'));
+    return 0;
+}
+
+const QList<Verb> &verbs()
+{
+    static const QList<Verb> v = {
+        {"create", "create FILE [--demo]",
+         "crea un registro vuoto nel file FILE (che non deve esistere); con --demo vi mette una "
+         "classe di prova e le verifiche 312 (sbloccata), 313 (bloccata) e 314 (bloccato nullo)",
+         create},
+        {"path", "path [primary|fallback]",
+         "scrive il file in cui il programma cerca il registro principale (sul server indicato "
+         "dall'impostazione \"server\") o quello di riserva (F:), secondo REGISTRO_MOUNT_ROOT",
+         path},
+    };
+    return v;
+}
+
+void usage(FILE *to)
+{
+    print(to, QStringLiteral("uso: registro VERBO [ARGOMENTI]\n\nVerbi:\n"));
+    for (const Verb &v : verbs())
+        print(to, QStringLiteral("  %1\n      %2\n")
+                      .arg(QLatin1String(v.usage), QString::fromUtf8(v.summary)));
+    print(to, QStringLiteral("\nregistro VERBO --help mostra l'uso di un verbo.\n"));
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        usage(stderr);
+        return 2;
+    }
+    const QString verb = args.takeFirst();
+    if (verb == QLatin1String("--help") || verb == QLatin1String("-h") ||
+        verb == QLatin1String("help")) {
+        usage(stdout);
+        return 0;
+    }
+    for (const Verb &v : verbs()) {
+        if (verb != QLatin1String(v.name))
+            continue;
+        if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+            print(stdout, QStringLiteral("uso: registro %1\n  %2\n")
+                              .arg(QLatin1String(v.usage), QString::fromUtf8(v.summary)));
+            return 0;
+        }
+        return v.run(args);
+    }
+    print(stderr, QStringLiteral("registro: verbo sconosciuto %1\n\n").arg(verb));
+    usage(stderr);
+    return 2;
+}

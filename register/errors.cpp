@@ -1,0 +1,115 @@
+#include "register/errors.h"
+
+#include <QFileInfo>
+
+namespace Registro {
+namespace {
+// SQLite's primary result codes that matter here.
+enum : int {
+    SqliteError = 1,
+    SqlitePerm = 3,
+    SqliteBusy = 5,
+    SqliteLocked = 6,
+    SqliteReadonly = 8,
+    SqliteIoerr = 10,
+    SqliteCorrupt = 11,
+    SqliteCantopen = 14,
+    SqliteConstraint = 19,
+    SqliteMismatch = 20,
+    SqliteAuth = 23,
+    SqliteRange = 25,
+    SqliteNotadb = 26,
+    SqliteConstraintPrimarykey = 1555,
+    SqliteConstraintUnique = 2067,
+};
+
+const QString KeyRefusedCause = QStringLiteral("unique-key");
+
+QString quoted(const QString &file)
+{
+    return QStringLiteral("«%1»").arg(file);
+}
+
+Failure cannotOpen(int primary, const QString &file)
+{
+    if (primary == SqliteNotadb || primary == SqliteCorrupt)
+        return {
+            ErroreGenerale,
+            QStringLiteral("Il file %1 non è un database del registro valido.").arg(quoted(file))};
+    if (primary == SqliteIoerr)
+        return {ErroreGenerale, QStringLiteral("Errore di lettura del file %1: il percorso di rete "
+                                               "potrebbe non essere disponibile.")
+                                    .arg(quoted(file))};
+    if (!file.isEmpty() && !QFileInfo::exists(file))
+        return {ErroreGenerale,
+                QStringLiteral("Impossibile trovare il file %1.").arg(quoted(file))};
+    return {ErroreGenerale, QStringLiteral("Impossibile aprire il file %1: accesso negato o "
+                                           "percorso di rete non disponibile.")
+                                .arg(quoted(file))};
+}
+
+Failure busy(const QString &file)
+{
+    return {RegistroOccupato, QStringLiteral("Il registro %1 è occupato da un altro computer; "
+                                             "riprova fra qualche istante.")
+                                  .arg(quoted(file))};
+}
+} // namespace
+
+bool isKeyRefusal(const Failure &failure)
+{
+    return failure.code() == ErroreGenerale && failure.cause() == KeyRefusedCause;
+}
+
+Failure failureFor(Call call, int sqliteCode, const QString &message, const QString &file)
+{
+    const int primary = sqliteCode & 0xff;
+    if (primary == SqliteBusy || primary == SqliteLocked)
+        return busy(file);
+    // Whatever else stops the file from being opened and read is the general error.
+    if (call == Call::Open)
+        return cannotOpen(primary, file);
+
+    if (sqliteCode == SqliteConstraintUnique || sqliteCode == SqliteConstraintPrimarykey)
+        return {ErroreGenerale,
+                QStringLiteral("La riga non è stata aggiunta: il registro ne "
+                               "contiene già una con la stessa chiave."),
+                KeyRefusedCause};
+    switch (primary) {
+    case SqliteNotadb:
+    case SqliteCorrupt:
+    case SqliteIoerr:
+    case SqlitePerm:
+    case SqliteAuth:
+        return cannotOpen(primary, file);
+    case SqliteReadonly:
+    case SqliteCantopen: // the journal beside the file cannot be made
+        return {
+            SolaLettura,
+            QStringLiteral("Il registro %1 si può leggere ma non modificare.").arg(quoted(file))};
+    case SqliteConstraint:
+        return {ValoreRifiutato,
+                QStringLiteral("Il registro ha rifiutato il valore: %1.").arg(message)};
+    case SqliteMismatch:
+        return {ValoreNonConvertibile,
+                QStringLiteral("Un valore non è del tipo richiesto: %1.").arg(message)};
+    case SqliteError:
+        if (message.startsWith(QLatin1String("no such table")))
+            return {TabellaMancante,
+                    QStringLiteral("Tabella o query inesistente nel registro: %1.").arg(message)};
+        if (message.startsWith(QLatin1String("no such column")))
+            return {ColonnaMancante,
+                    QStringLiteral("Colonna inesistente nel registro: %1.").arg(message)};
+        return {ComandoRifiutato,
+                QStringLiteral("Il registro ha rifiutato il comando: %1.").arg(message)};
+    case SqliteRange:
+        return {ComandoRifiutato,
+                QStringLiteral("Il registro ha rifiutato il comando: %1.").arg(message)};
+    default:
+        return {
+            ErroreMotore,
+            QStringLiteral("Errore del registro (codice %1): %2.").arg(sqliteCode).arg(message)};
+    }
+}
+
+} // namespace Registro

@@ -1,0 +1,83 @@
+#include "register/location.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace Registro {
+namespace {
+const QString FileName = QStringLiteral("RegistroElettronicoMorvento.mdb");
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("VuvaDuruzozaziv"), QStringLiteral("VuvaDuruzozaziv"));
+}
+} // namespace
+
+QString defaultServerHost()
+{
+    return QStringLiteral("SERVER");
+}
+
+QString serverHost()
+{
+    const QString host = settings().value(QStringLiteral("server")).toString().trimmed();
+    return host.isEmpty() ? defaultServerHost() : host;
+}
+
+void setServerHost(const QString &host)
+{
+    QSettings s = settings();
+    s.setValue(QStringLiteral("server"), host);
+    s.sync();
+}
+
+QString primaryDataSource()
+{
+    return QStringLiteral("Data Source=//") + serverHost() + QStringLiteral("/dati verifiche/") +
+           FileName;
+}
+
+QString fallbackDataSource()
+{
+    return QStringLiteral("Data Source=F:/") + FileName;
+}
+
+QString dataSourcePath(const QString &connectionString)
+{
+    const auto parts = connectionString.split(QLatin1Char(';'));
+    for (const QString &part : parts) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        if (part.left(eq).trimmed().compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+QString localPath(const QString &written)
+{
+#ifdef Q_OS_WIN
+    return written;
+#else
+    QString path = written;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString root = qEnvironmentVariable("REGISTRO_MOUNT_ROOT");
+    if (root.isEmpty())
+        root = QStringLiteral("/mnt");
+    while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    if (root == QLatin1String("/"))
+        root.clear();
+
+    if (path.startsWith(QLatin1String("//")))
+        return root + QLatin1Char('/') + path.mid(2);
+    static const QRegularExpression drive(QStringLiteral("^([A-Za-z]):/"));
+    if (const auto m = drive.match(path); m.hasMatch())
+        return root + QLatin1Char('/') + m.captured(1).toLower() + QLatin1Char('/') +
+               path.mid(m.capturedLength());
+    return path;
+#endif
+}
+
+} // namespace Registro

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// Where the register lies. The data-source parts are written as on the
+// school's Windows machines; on Linux, localPath maps them to where the share
+// and the drive are mounted.
+namespace Registro {
+
+// What every connection string begins with.
+inline QString provider()
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;");
+}
+
+// The file server's host name: the one setting of an installation, kept with
+// QSettings (organisation and application "VuvaDuruzozaziv", key "server").
+QString serverHost();
+void setServerHost(const QString &host);
+QString defaultServerHost(); // "SERVER", the name the classroom's server has
+
+// "Data Source=//HOST/dati verifiche/RegistroElettronicoMorvento.mdb".
+QString primaryDataSource();
+// "Data Source=F:/RegistroElettronicoMorvento.mdb".
+QString fallbackDataSource();
+
+// The path after "Data Source=" in a connection string; empty when there is none.
+QString dataSourcePath(const QString &connectionString);
+
+// The file a written path names on this machine. On Windows the path itself;
+// elsewhere "//HOST/SHARE/REST" is "$REGISTRO_MOUNT_ROOT/HOST/SHARE/REST" and
+// "F:/REST" is "$REGISTRO_MOUNT_ROOT/f/REST", the root being /mnt when unset.
+QString localPath(const QString &written);
+
+} // namespace Registro

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "register/errors.h"
+#include "register/location.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <chrono>
+#include <memory>
+
+// The register database: an SQLite file on the school's share, opened where it
+// lies and never created. Every failure is a Failure with one of the codes of
+// errors.h. Values always travel as bound parameters ("?" in the statement).
+namespace Registro {
+
+// How long a step waits for a register that another computer is writing.
+std::chrono::milliseconds busyTimeout();
+void setBusyTimeout(std::chrono::milliseconds timeout); // tests wait less
+
+class RowSet;
+
+// One connection, closed by close() or at the end of its scope.
+class Connection
+{
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // "Provider=...;Data Source=PATH". The register has no users: user and
+    // password are empty. Opening an open connection fails.
+    void open(const QString &connectionString, const QString &user = {},
+              const QString &password = {});
+    bool isOpen() const { return !m_name.isEmpty(); }
+
+    // Runs a statement that returns no rows, such as an insert.
+    void execute(const QString &statement, const QVariantList &values = {});
+
+    // Closes the connection and every row set still open on it.
+    void close();
+
+    // The register file on this machine.
+    const QString &file() const { return m_file; }
+
+private:
+    friend class RowSet;
+    void requireOpen() const;
+
+    QString m_name;
+    QString m_file;
+    QList<RowSet *> m_rowSets;
+};
+
+// A forward-only, read-only row set. After open() the first row is the current
+// one; at the end of the rows it lets go of the register at once, so that a
+// row set read to its end keeps no lock that would hold up other computers.
+class RowSet
+{
+public:
+    RowSet() = default;
+    ~RowSet();
+    RowSet(const RowSet &) = delete;
+    RowSet &operator=(const RowSet &) = delete;
+
+    // A table or saved query by its name, or a query with its values.
+    void open(const QString &commandText, Connection &connection, const QVariantList &values = {});
+    bool isOpen() const { return m_connection != nullptr; }
+
+    // True when there is no current row: no rows, or the last one passed.
+    bool eof() const { return m_eof; }
+    void moveFirst();
+    void moveNext();
+
+    // A column of the current row, its name matched without regard to case;
+    // a null stays null.
+    QVariant value(const QString &column) const;
+
+    void close();
+
+private:
+    void run();
+    void fetch();
+
+    Connection *m_connection = nullptr;
+    std::unique_ptr<QSqlQuery> m_query;
+    QString m_statement;
+    QVariantList m_values;
+    QSqlRecord m_row;
+    bool m_eof = true;
+    int m_position = -1;
+};
+
+// Conversions of column values, failing as the register's provider does.
+qint32 toLong(const QVariant &value);  // a 32-bit integer; null or text fails
+bool isYes(const QVariant &value);     // a yes/no column; null is no
+QString toText(const QVariant &value); // plain text: a number's digits, null as nothing
+QDate toDate(const QVariant &value);   // a date column (ISO text); null stays a null date
+
+} // namespace Registro

@@ -1,0 +1,87 @@
+#include "tests/register/registerfixture.h"
+
+#include "register/location.h"
+#include "register/make.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+// Settings live in a folder of this test run, for its child processes too.
+// QSettings reads the variable once, so it is set before the first use.
+void isolateSettings()
+{
+    static QTemporaryDir config;
+    static const bool set = qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    Q_UNUSED(set);
+}
+
+template <class F> void withDatabase(const QString &file, F f)
+{
+    static int counter = 0;
+    const QString name = QStringLiteral("fixture-%1").arg(++counter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        f(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+} // namespace
+
+RegisterFixture::RegisterFixture()
+{
+    isolateSettings();
+    qputenv("REGISTRO_MOUNT_ROOT",
+            QDir(m_dir.path()).filePath(QStringLiteral("mnt")).toLocal8Bit());
+    Registro::setServerHost(QStringLiteral("aula3"));
+}
+
+RegisterFixture::~RegisterFixture()
+{
+    qunsetenv("REGISTRO_MOUNT_ROOT");
+}
+
+QString RegisterFixture::primaryFile() const
+{
+    return m_dir.path() +
+           QStringLiteral("/mnt/aula3/dati verifiche/RegistroElettronicoMorvento.mdb");
+}
+
+QString RegisterFixture::fallbackFile() const
+{
+    return m_dir.path() + QStringLiteral("/mnt/f/RegistroElettronicoMorvento.mdb");
+}
+
+void RegisterFixture::make(const QString &file, bool demo)
+{
+    const QString error = RegistroNuovo::create(file, demo);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void RegisterFixture::exec(const QString &file, const QStringList &statements)
+{
+    withDatabase(file, [&](QSqlDatabase &db) {
+        for (const QString &s : statements) {
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(s), qPrintable(s + QStringLiteral(": ") + q.lastError().text()));
+        }
+    });
+}
+
+QVariantList RegisterFixture::column(const QString &file, const QString &query)
+{
+    QVariantList values;
+    withDatabase(file, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(query), qPrintable(q.lastError().text()));
+        while (q.next())
+            values << q.value(0);
+    });
+    return values;
+}

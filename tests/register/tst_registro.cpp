@@ -1,0 +1,630 @@
+#include "register/make.h"
+#include "register/registro.h"
+#include "tests/register/registerfixture.h"
+#include "tests/support/testmain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Registro;
+
+namespace {
+QString connectionTo(const QString &file)
+{
+    return provider() + QStringLiteral("Data Source=") + file;
+}
+
+// The code of the failure `f` throws, or 0 when it succeeds.
+template <class F> quint32 codeOf(F f)
+{
+    try {
+        f();
+    } catch (const Failure &failure) {
+        return failure.code();
+    }
+    return 0;
+}
+
+// Another computer writing: holds the register's write lock from `locked`
+// until `release` is signalled.
+class Writer
+{
+public:
+    explicit Writer(const QString &file)
+    {
+        m_thread = std::thread([this, file] {
+            {
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+                db.setDatabaseName(file);
+                db.open();
+                QSqlQuery q(db);
+                m_ok = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                locked.release();
+                release.acquire();
+                q.exec(QStringLiteral("COMMIT"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        });
+        locked.acquire();
+    }
+    ~Writer()
+    {
+        if (m_thread.joinable()) {
+            release.release();
+            m_thread.join();
+        }
+    }
+    bool ok() const { return m_ok; }
+    void releaseAfter(int ms)
+    {
+        std::thread([this, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            release.release();
+        }).detach();
+    }
+    QSemaphore locked;
+    QSemaphore release;
+
+private:
+    std::thread m_thread;
+    bool m_ok = false;
+};
+
+// Whether another connection can take the write lock at once.
+bool canLock(const QString &file)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        db.open();
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        q.exec(QStringLiteral("ROLLBACK"));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    return ok;
+}
+} // namespace
+
+// A register that can be read but not written: the file and its folder
+// write-protected, opened by a user without the right to write them (root
+// writes anywhere, so the child drops to "nobody").
+VUVA_CHILD(readOnly)
+{
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        return 90;
+    const QString file = qEnvironmentVariable("REGISTRO_FILE");
+    Connection cn;
+    cn.open(connectionTo(file));
+    RowSet rs;
+    int students = 0;
+    for (rs.open(QStringLiteral("elencoALunni5°Attuale"), cn); !rs.eof(); rs.moveNext())
+        ++students;
+    const quint32 code = codeOf([&] {
+        cn.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica) VALUES (?, ?)"),
+                   {101, 312});
+    });
+    std::printf("READ %d\nINSERT %08x\n", students, code);
+    return 0;
+}
+
+class TestRegistro : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { setBusyTimeout(std::chrono::seconds(30)); }
+    void cleanup() { QVERIFY(QSqlDatabase::connectionNames().isEmpty()); }
+
+    void failureCodes_data();
+    void failureCodes();
+    void localPath_data();
+    void localPath();
+    void dataSources();
+
+    void openFailures_data();
+    void openFailures();
+    void openSetsUpForAShare();
+    void connectionLifecycle();
+
+    void rowSets();
+    void columnsWithoutRegardToCase();
+    void queryFailures_data();
+    void queryFailures();
+    void valuesTravelAsParameters();
+    void uniqueKey();
+    void conversions();
+
+    void rowSetReadToTheEndLetsGo();
+    void busyRegisterWaitedFor();
+    void busyAfterTheTimeoutIsNotTheGeneralError();
+    void readOnlyRegister();
+
+    void registroCommand();
+};
+
+void TestRegistro::failureCodes_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("sqlite");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<quint32>("code");
+    const int open = int(Call::Open), prepare = int(Call::Prepare), step = int(Call::Step);
+    QTest::newRow("open: cannot open") << open << 14 << "" << ErroreGenerale;
+    QTest::newRow("open: not a database") << open << 26 << "" << ErroreGenerale;
+    QTest::newRow("open: no access") << open << 3 << "" << ErroreGenerale;
+    QTest::newRow("open: busy") << open << 5 << "" << RegistroOccupato;
+    QTest::newRow("step: not a database") << step << 26 << "" << ErroreGenerale;
+    QTest::newRow("step: share gone") << step << 10 << "" << ErroreGenerale;
+    QTest::newRow("step: unique key") << step << 2067 << "" << ErroreGenerale;
+    QTest::newRow("step: primary key") << step << 1555 << "" << ErroreGenerale;
+    QTest::newRow("step: not null") << step << 1299 << "" << ValoreRifiutato;
+    QTest::newRow("step: read-only") << step << 8 << "" << SolaLettura;
+    QTest::newRow("step: read-only, moved") << step << 1032 << "" << SolaLettura;
+    QTest::newRow("step: journal not made") << step << 14 << "" << SolaLettura;
+    QTest::newRow("step: busy") << step << 5 << "" << RegistroOccupato;
+    QTest::newRow("step: busy snapshot") << step << 517 << "" << RegistroOccupato;
+    QTest::newRow("step: locked") << step << 6 << "" << RegistroOccupato;
+    QTest::newRow("step: mismatch") << step << 20 << "" << ValoreNonConvertibile;
+    QTest::newRow("step: disk full") << step << 13 << "" << ErroreMotore;
+    QTest::newRow("prepare: no table") << prepare << 1 << "no such table: X" << TabellaMancante;
+    QTest::newRow("prepare: no column") << prepare << 1 << "no such column: Y" << ColonnaMancante;
+    QTest::newRow("prepare: syntax")
+        << prepare << 1 << "near \"SELEC\": syntax error" << ComandoRifiutato;
+}
+
+void TestRegistro::failureCodes()
+{
+    QFETCH(int, call);
+    QFETCH(int, sqlite);
+    QFETCH(QString, message);
+    QFETCH(quint32, code);
+    const Failure f = failureFor(Call(call), sqlite, message, QStringLiteral("/mnt/f/R.mdb"));
+    QCOMPARE(f.code(), code);
+    QVERIFY(!f.description().isEmpty());
+    // Of all the general errors, only the key's refusal means "already stored".
+    QCOMPARE(isKeyRefusal(f), Call(call) == Call::Step && (sqlite == 2067 || sqlite == 1555));
+    QCOMPARE(ErroreGenerale, 0x80004005u);
+}
+
+void TestRegistro::localPath_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("local");
+    QTest::newRow("share") << "/srv/reti"
+                           << "//aula3/dati verifiche/R.mdb"
+                           << "/srv/reti/aula3/dati verifiche/R.mdb";
+    QTest::newRow("drive") << "/srv/reti"
+                           << "F:/R.mdb"
+                           << "/srv/reti/f/R.mdb";
+    QTest::newRow("drive in lower case, deeper") << "/srv/reti"
+                                                 << "g:/a/b.mdb"
+                                                 << "/srv/reti/g/a/b.mdb";
+    QTest::newRow("root unset") << ""
+                                << "F:/R.mdb"
+                                << "/mnt/f/R.mdb";
+    QTest::newRow("root with a slash") << "/srv/reti/"
+                                       << "//h/s/R.mdb"
+                                       << "/srv/reti/h/s/R.mdb";
+    QTest::newRow("backslashes") << "/m"
+                                 << "\\\\h\\s\\R.mdb"
+                                 << "/m/h/s/R.mdb";
+    QTest::newRow("a local path") << "/m"
+                                  << "/home/prof/R.mdb"
+                                  << "/home/prof/R.mdb";
+}
+
+void TestRegistro::localPath()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, written);
+    QFETCH(QString, local);
+    const QByteArray saved = qgetenv("REGISTRO_MOUNT_ROOT");
+    if (root.isEmpty())
+        qunsetenv("REGISTRO_MOUNT_ROOT");
+    else
+        qputenv("REGISTRO_MOUNT_ROOT", root.toLocal8Bit());
+    const QString mapped = Registro::localPath(written);
+    qputenv("REGISTRO_MOUNT_ROOT", saved);
+    QCOMPARE(mapped, local);
+}
+
+void TestRegistro::dataSources()
+{
+    RegisterFixture fx;
+    QCOMPARE(primaryDataSource(),
+             "Data Source=//aula3/dati verifiche/RegistroElettronicoMorvento.mdb");
+    QCOMPARE(fallbackDataSource(), "Data Source=F:/RegistroElettronicoMorvento.mdb");
+    QCOMPARE(dataSourcePath(provider() + primaryDataSource()),
+             "//aula3/dati verifiche/RegistroElettronicoMorvento.mdb");
+    QCOMPARE(Registro::localPath(dataSourcePath(primaryDataSource())), fx.primaryFile());
+    QCOMPARE(Registro::localPath(dataSourcePath(fallbackDataSource())), fx.fallbackFile());
+    setServerHost(QString());
+    QCOMPARE(serverHost(), "SERVER");
+    QCOMPARE(primaryDataSource(),
+             "Data Source=//SERVER/dati verifiche/RegistroElettronicoMorvento.mdb");
+}
+
+void TestRegistro::openFailures_data()
+{
+    QTest::addColumn<QString>("content"); // "-" no file, "/" a folder
+    QTest::addColumn<QString>("descriptionHas");
+    QTest::newRow("missing") << "-"
+                             << "Impossibile trovare il file";
+    QTest::newRow("a folder") << "/"
+                              << "Impossibile aprire il file";
+    QTest::newRow("not a database") << "Standard Jet DB\nnot sqlite at all, just some bytes"
+                                    << "non è un database del registro valido";
+    QTest::newRow("empty file") << ""
+                                << "non è un database del registro valido";
+}
+
+void TestRegistro::openFailures()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, descriptionHas);
+    RegisterFixture fx;
+    const QString file = fx.primaryFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (content == QLatin1String("/")) {
+        QDir().mkpath(file);
+    } else if (content != QLatin1String("-")) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content.toUtf8().repeated(content.isEmpty() ? 0 : 200));
+    }
+    const QByteArray before = QFile::exists(file) && QFileInfo(file).isFile()
+                                  ? [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }()
+                                  : QByteArray();
+    Connection cn;
+    try {
+        cn.open(connectionTo(file));
+        QFAIL("opened");
+    } catch (const Failure &f) {
+        QCOMPARE(f.code(), ErroreGenerale);
+        QVERIFY2(f.description().contains(descriptionHas), qPrintable(f.description()));
+        QVERIFY2(f.description().contains(file), qPrintable(f.description()));
+    }
+    QVERIFY(!cn.isOpen());
+    // Never made, never changed.
+    if (content == QLatin1String("-"))
+        QVERIFY(!QFile::exists(file));
+    else if (QFileInfo(file).isFile()) {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        QCOMPARE(f.readAll(), before);
+    }
+}
+
+void TestRegistro::openSetsUpForAShare()
+{
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+    setBusyTimeout(std::chrono::milliseconds(45000));
+    Connection cn;
+    cn.open(provider() + primaryDataSource(), {}, {});
+    QCOMPARE(cn.file(), fx.primaryFile());
+    const auto pragma = [&](const char *name, const char *column = nullptr) {
+        RowSet rs;
+        rs.open(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)), cn);
+        return toText(rs.value(QLatin1String(column ? column : name)));
+    };
+    QCOMPARE(pragma("journal_mode"), "delete");
+    QCOMPARE(pragma("synchronous"), "2"); // FULL
+    QCOMPARE(pragma("locking_mode"), "normal");
+    QCOMPARE(pragma("busy_timeout", "timeout"), "45000");
+}
+
+void TestRegistro::connectionLifecycle()
+{
+    RegisterFixture fx;
+    fx.make(fx.fallbackFile());
+    Connection cn;
+    cn.open(connectionTo(fx.fallbackFile()));
+    QVERIFY(cn.isOpen());
+    QCOMPARE(QSqlDatabase::connectionNames().size(), 1);
+    // Opening an open connection fails, and not with the general error.
+    QCOMPARE(codeOf([&] { cn.open(connectionTo(fx.fallbackFile())); }), ConnessioneAperta);
+    RowSet rs;
+    rs.open(QStringLiteral("Verifiche"), cn);
+    QVERIFY(rs.isOpen());
+    // Closing the connection releases the row sets on it.
+    cn.close();
+    QVERIFY(!rs.isOpen());
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+    QCOMPARE(codeOf([&] { cn.execute(QStringLiteral("SELECT 1")); }), ConnessioneChiusa);
+    {
+        Connection scoped;
+        scoped.open(connectionTo(fx.fallbackFile()));
+    }
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+}
+
+void TestRegistro::rowSets()
+{
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+    Connection cn;
+    cn.open(connectionTo(fx.primaryFile()));
+
+    // A table by its name: the rows in the register's order, the first current.
+    RowSet rs;
+    rs.open(QStringLiteral("elencoALunni5°Attuale"), cn);
+    QStringList names;
+    QList<qint32> ids;
+    for (; !rs.eof(); rs.moveNext()) {
+        names << toText(rs.value(QStringLiteral("NomeAlunno")));
+        ids << toLong(rs.value(QStringLiteral("IdAlunno")));
+    }
+    QCOMPARE(names, RegistroNuovo::demoStudents());
+    QCOMPARE(ids.first(), 101);
+    QCOMPARE(codeOf([&] { rs.moveNext(); }), NessunaRigaCorrente);
+    QCOMPARE(codeOf([&] { rs.value(QStringLiteral("NomeAlunno")); }), NessunaRigaCorrente);
+    rs.moveFirst(); // runs the query again
+    QVERIFY(!rs.eof());
+    QCOMPARE(toText(rs.value(QStringLiteral("NomeAlunno"))), names.first());
+    rs.close();
+
+    // A query with a value; a null stays null.
+    rs.open(QStringLiteral("SELECT * FROM Verifiche WHERE IdVerifica = ?"), cn,
+            {QStringLiteral("314")});
+    QVERIFY(!rs.eof());
+    QVERIFY(rs.value(QStringLiteral("bloccato")).isNull());
+    QVERIFY(!isYes(rs.value(QStringLiteral("bloccato"))));
+    QCOMPARE(toText(rs.value(QStringLiteral("bloccato"))), "");
+    QCOMPARE(toText(rs.value(QStringLiteral("pagina"))), "126");
+    rs.moveNext();
+    QVERIFY(rs.eof());
+    rs.close();
+
+    // No rows: the end at once.
+    rs.open(QStringLiteral("SELECT * FROM Verifiche WHERE IdVerifica = ?"), cn, {999});
+    QVERIFY(rs.eof());
+}
+
+void TestRegistro::columnsWithoutRegardToCase()
+{
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+    Connection cn;
+    cn.open(connectionTo(fx.primaryFile()));
+    // The insert writes IdALunno and NumComputer, the query reads IdAlunno and numcomputer.
+    cn.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, "
+                              "NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
+               {103, 312, QDate(2008, 3, 5), 57, QStringLiteral("SERVER"), QStringLiteral("§4§")});
+    RowSet rs;
+    rs.open(QStringLiteral("SELECT * FROM Valutazioni WHERE IdVerifica = ? AND IdAlunno = ?"), cn,
+            {QStringLiteral("312"), QStringLiteral("103")});
+    QVERIFY(!rs.eof());
+    QCOMPARE(toText(rs.value(QStringLiteral("numcomputer"))), "SERVER");
+    QCOMPARE(toText(rs.value(QStringLiteral("NUMCOMPUTER"))), "SERVER");
+    QCOMPARE(toLong(rs.value(QStringLiteral("idalunno"))), 103);
+    QCOMPARE(toDate(rs.value(QStringLiteral("data"))), QDate(2008, 3, 5));
+    QCOMPARE(toText(rs.value(QStringLiteral("SOLUZIONE"))), "§4§");
+    QCOMPARE(codeOf([&] { rs.value(QStringLiteral("Nome")); }), ColonnaMancante);
+}
+
+void TestRegistro::queryFailures_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<quint32>("code");
+    QTest::newRow("missing table") << "Compiti" << TabellaMancante;
+    QTest::newRow("missing column") << "SELECT Voto FROM Valutazioni" << ColonnaMancante;
+    QTest::newRow("refused statement") << "SELEC * FROM Verifiche" << ComandoRifiutato;
+}
+
+void TestRegistro::queryFailures()
+{
+    QFETCH(QString, command);
+    QFETCH(quint32, code);
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+    Connection cn;
+    cn.open(connectionTo(fx.primaryFile()));
+    RowSet rs;
+    QCOMPARE(codeOf([&] { rs.open(command, cn); }), code);
+    QVERIFY(!rs.isOpen());
+}
+
+void TestRegistro::valuesTravelAsParameters()
+{
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+    Connection cn;
+    cn.open(connectionTo(fx.primaryFile()));
+    const auto count = [&](const QString &name) {
+        RowSet rs;
+        int n = 0;
+        for (rs.open(QStringLiteral("SELECT * FROM \"elencoALunni5°Attuale\" WHERE NomeAlunno = ?"),
+                     cn, {name});
+             !rs.eof(); rs.moveNext())
+            ++n;
+        return n;
+    };
+    QCOMPARE(count(QStringLiteral("D'Angelo Chiara")), 1);
+    QCOMPARE(count(QStringLiteral("Bianchi Niccolò")), 1);
+    QCOMPARE(count(QStringLiteral("x' OR '1'='1")), 0);
+}
+
+void TestRegistro::uniqueKey()
+{
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+    Connection cn;
+    cn.open(connectionTo(fx.primaryFile()));
+    const QString insert = QStringLiteral(
+        "INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, NumComputer, Soluzione) "
+        "VALUES (?, ?, ?, ?, ?, ?)");
+    cn.execute(insert,
+               {105, 312, QDate(2008, 3, 5), 57, QStringLiteral("3"), QStringLiteral("first")});
+    try {
+        cn.execute(insert, {105, 312, QDate(2008, 3, 6), 90, QStringLiteral("4"),
+                            QStringLiteral("second")});
+        QFAIL("second row stored");
+    } catch (const Failure &f) {
+        QCOMPARE(f.code(), ErroreGenerale);
+        QVERIFY(isKeyRefusal(f));
+    }
+    // Another test of the same student is another pair.
+    cn.execute(insert,
+               {105, 313, QDate(2008, 3, 6), 90, QStringLiteral("4"), QStringLiteral("other")});
+    cn.close();
+    QCOMPARE(fx.column(fx.primaryFile(),
+                       "SELECT Punteggio || ' ' || NumComputer || ' ' || Soluzione || ' ' || Data "
+                       "FROM Valutazioni WHERE IdAlunno = 105 ORDER BY IdVerifica"),
+             QVariantList({"57 3 first 2008-03-05", "90 4 other 2008-03-06"}));
+}
+
+void TestRegistro::conversions()
+{
+    QCOMPARE(toLong(QVariant(qlonglong(42))), 42);
+    QCOMPARE(toLong(QVariant(QStringLiteral(" 17 "))), 17);
+    QCOMPARE(toLong(QVariant(2.5)), 2);
+    QCOMPARE(codeOf([] { toLong(QVariant()); }), ValoreNonConvertibile);
+    QCOMPARE(codeOf([] { toLong(QVariant(QStringLiteral("dodici"))); }), ValoreNonConvertibile);
+    QCOMPARE(codeOf([] { toLong(QVariant(3e9)); }), ValoreNonConvertibile);
+    QVERIFY(isYes(QVariant(qlonglong(-1))));
+    QVERIFY(isYes(QVariant(qlonglong(1))));
+    QVERIFY(!isYes(QVariant(qlonglong(0))));
+    QVERIFY(!isYes(QVariant()));
+    QVERIFY(isYes(QVariant(QStringLiteral("True"))));
+    QVERIFY(!isYes(QVariant(QStringLiteral("0"))));
+    QCOMPARE(toText(QVariant(120.0)), "120");
+    QCOMPARE(toText(QVariant()), "");
+    QCOMPARE(toDate(QVariant()), QDate());
+    QCOMPARE(codeOf([] { toDate(QVariant(QStringLiteral("ieri"))); }), ValoreNonConvertibile);
+}
+
+// A half-read row set holds the register's read lock; read to its end it lets
+// go at once, before it is closed.
+void TestRegistro::rowSetReadToTheEndLetsGo()
+{
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+    Connection cn;
+    cn.open(connectionTo(fx.primaryFile()));
+    RowSet rs;
+    rs.open(QStringLiteral("elencoALunni5°Attuale"), cn);
+    rs.moveNext();
+    QVERIFY(!canLock(fx.primaryFile()));
+    while (!rs.eof())
+        rs.moveNext();
+    QVERIFY(rs.isOpen());
+    QVERIFY(canLock(fx.primaryFile()));
+}
+
+void TestRegistro::busyRegisterWaitedFor()
+{
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+    Connection cn;
+    cn.open(connectionTo(fx.primaryFile()));
+    Writer other(fx.primaryFile());
+    QVERIFY(other.ok());
+    QElapsedTimer waited;
+    waited.start();
+    other.releaseAfter(600);
+    cn.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica) VALUES (?, ?)"),
+               {101, 312});
+    QVERIFY2(waited.elapsed() >= 500, "the insert did not wait for the other computer");
+    RowSet rs;
+    rs.open(QStringLiteral("SELECT count(*) AS n FROM Valutazioni"), cn);
+    QCOMPARE(toLong(rs.value(QStringLiteral("n"))), 1);
+}
+
+void TestRegistro::busyAfterTheTimeoutIsNotTheGeneralError()
+{
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+    setBusyTimeout(std::chrono::milliseconds(200));
+    Connection cn;
+    cn.open(connectionTo(fx.primaryFile()));
+    Writer other(fx.primaryFile());
+    QVERIFY(other.ok());
+    QCOMPARE(codeOf([&] {
+                 cn.execute(
+                     QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica) VALUES (?, ?)"),
+                     {101, 312});
+             }),
+             RegistroOccupato);
+    RowSet rs;
+    QCOMPARE(codeOf([&] { rs.open(QStringLiteral("Verifiche"), cn); }), RegistroOccupato);
+    // Opening a connection while it is busy is not the general error either.
+    Connection second;
+    QCOMPARE(codeOf([&] { second.open(connectionTo(fx.primaryFile())); }), RegistroOccupato);
+}
+
+void TestRegistro::readOnlyRegister()
+{
+    RegisterFixture fx;
+    fx.make(fx.fallbackFile());
+    const QString file = fx.fallbackFile();
+    // Every folder up to the file can be entered; the file and its folder not written.
+    for (QString dir = QFileInfo(file).absolutePath(); dir != QDir::tempPath() && dir.size() > 1;
+         dir = QFileInfo(dir).absolutePath())
+        ::chmod(QFile::encodeName(dir).constData(), 0755);
+    ::chmod(QFile::encodeName(file).constData(), 0444);
+    ::chmod(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), 0555);
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("REGISTRO_FILE"), file);
+    const Child::Result r = Child::start(QStringLiteral("readOnly"), env, QDir::tempPath());
+    ::chmod(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), 0755);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.out.contains("READ 20\n"), r.out.constData());
+    QVERIFY2(
+        r.out.contains(
+            QStringLiteral("INSERT %1\n").arg(SolaLettura, 8, 16, QLatin1Char('0')).toLatin1()),
+        r.out.constData());
+    QCOMPARE(fx.column(file, "SELECT count(*) FROM Valutazioni"), QVariantList{0});
+}
+
+void TestRegistro::registroCommand()
+{
+    RegisterFixture fx;
+    const auto registro = [](const QStringList &args, QByteArray *out = nullptr) {
+        QProcess p;
+        p.start(QStringLiteral(REGISTRO_EXE), args);
+        p.waitForFinished();
+        if (out)
+            *out = p.readAllStandardOutput() + p.readAllStandardError();
+        return p.exitCode();
+    };
+    const QString file = fx.root() + QStringLiteral("/nuovo/dati verifiche/R.mdb");
+    QCOMPARE(registro({QStringLiteral("create"), file, QStringLiteral("--demo")}), 0);
+    QCOMPARE(fx.column(file, "SELECT count(*) FROM \"elencoALunni5°Attuale\""), QVariantList{20});
+    QCOMPARE(fx.column(file, "SELECT IdVerifica || ':' || ifnull(bloccato, 'null') FROM Verifiche"),
+             QVariantList({"312:0", "313:1", "314:null"}));
+    // An existing register is never overwritten.
+    fx.exec(file, {"DELETE FROM Verifiche WHERE IdVerifica = 313"});
+    QCOMPARE(registro({QStringLiteral("create"), file}), 1);
+    QCOMPARE(fx.column(file, "SELECT count(*) FROM Verifiche"), QVariantList{2});
+    // Without --demo the tables are empty.
+    const QString empty = fx.root() + QStringLiteral("/vuoto.mdb");
+    QCOMPARE(registro({QStringLiteral("create"), empty}), 0);
+    QCOMPARE(fx.column(empty, "SELECT count(*) FROM Verifiche"), QVariantList{0});
+
+    QByteArray out;
+    QCOMPARE(registro({QStringLiteral("--help")}, &out), 0);
+    QVERIFY(out.contains("create FILE [--demo]"));
+    QCOMPARE(registro({QStringLiteral("cancella")}, &out), 2);
+    QCOMPARE(registro({QStringLiteral("create")}, &out), 2);
+}
+
+VUVA_TEST_MAIN(TestRegistro)
+#include "tst_registro.moc"

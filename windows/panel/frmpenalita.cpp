@@ -1,0 +1,44 @@
+#include "windows/panel/frmpenalita.h"
+
+#include "platform/numbers.h"
+#include "windows/panel/frmvalutazione.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+
+frmPenalità::frmPenalità() : Timer1(new QTimer(this))
+{
+    ui.setupUi(this);
+    setFixedDialogFrame();
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(3000);
+    connect(Timer1, &QTimer::timeout, this, &frmPenalità::Timer1_Timer);
+    Timer1->start();
+}
+
+void frmPenalità::Timer1_Timer()
+{
+    Timer1->stop();
+    Forms::unload(this);
+}
+
+void frmPenalità::closeEvent(QCloseEvent *event)
+{
+    // The close box ends the notice as its timer does: unloaded, not hidden.
+    event->ignore();
+    Timer1->stop();
+    Forms::unload(this);
+}
+
+namespace Penalita {
+
+void lblPenalita_DblClick()
+{
+    Forms::get<frmPenalità>().showModal();
+    auto *count = Forms::get<frmValutazione>().control<QLabel>(QStringLiteral("lblpenalita"));
+    count->setText(Numbers::decimalText(Numbers::leadingNumber(count->text()) + 1));
+}
+
+} // namespace Penalita
