@@ -38,8 +38,8 @@ QList<QStringList> rows(const QList<Result> &results, const QList<Student> &clas
     for (const Result &r : sorted) {
         const qsizetype at = place(r);
         QStringList row = {at < classList.size() ? classList[at].name : QString(),
-                           QString::number(r.student), r.date.toString(Qt::ISODate),
-                           QString::number(r.score), r.computer};
+                           QString::number(r.student), r.date.toString(Qt::ISODate), r.score,
+                           r.computer};
         row.append(Answers::split(r.answers));
         table.append(row);
     }

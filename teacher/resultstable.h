@@ -13,7 +13,7 @@ struct Result
 {
     qint32 student = 0;
     QDate date;
-    int score = 0;
+    QString score; // as stored; empty when the register holds none
     QString computer;
     QString answers; // the stored answers string, whole
 };

@@ -4,6 +4,10 @@
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "windows/questions/frmdomanda1.h"
+#include "windows/questions/frmdomanda2.h"
+#include "windows/questions/frmdomanda3.h"
+#include "windows/questions/frmdomanda4.h"
+#include "windows/questions/frmdomanda5.h"
 
 namespace {
 // The string a student who answers everything right leaves: five pieces.
@@ -38,7 +42,7 @@ private slots:
 
     void split_data();
     void split();
-    void headerOfTheFirstWindow();
+    void headersAreTheWindows();
 };
 
 void TestAnswers::split_data()
@@ -86,14 +90,23 @@ void TestAnswers::split()
     QCOMPARE(Answers::split(stored), answers);
 }
 
-void TestAnswers::headerOfTheFirstWindow()
+void TestAnswers::headersAreTheWindows()
 {
-    // The window itself writes the header the split looks for.
+    // The windows themselves, evaluated with nothing chosen, write the string
+    // the split reads: each piece starts with its header, and the split gives
+    // back the pieces' answers.
     Gui::freshRun();
     Module1::StringaSoluzione.clear();
-    auto &w = Forms::get<frmDomanda1>();
-    w.valutaDomanda();
-    QCOMPARE(Module1::StringaSoluzione, Answers::headers().at(0));
+    QuestionForm *windows[] = {&Forms::get<frmDomanda1>(), &Forms::get<frmDomanda2>(),
+                               &Forms::get<frmDomanda3>(), &Forms::get<frmDomanda4>(),
+                               &Forms::get<frmDomanda5>()};
+    for (int q = 0; q < Answers::Questions; ++q) {
+        const qsizetype from = Module1::StringaSoluzione.size();
+        windows[q]->valutaDomanda();
+        QCOMPARE(Module1::StringaSoluzione.mid(from, Answers::headers().at(q).size()),
+                 Answers::headers().at(q));
+    }
+    QCOMPARE(Module1::StringaSoluzione, NothingChosen);
 }
 
 VUVA_TEST_MAIN(TestAnswers)
