@@ -23,7 +23,8 @@ void print(FILE *to, const QString &text)
 // One line on stderr, whatever the message holds.
 int fail(const char *verb, const QString &message, int status = 1)
 {
-    QString line = message.simplified();
+    QString line = message;
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
     print(stderr, QStringLiteral("registro %1: %2\n").arg(QLatin1String(verb), line));
     return status;
 }

@@ -3,36 +3,14 @@
 #include "teacher/answers.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
+#include "tests/teacher/answerstrings.h"
 #include "windows/questions/frmdomanda1.h"
 #include "windows/questions/frmdomanda2.h"
 #include "windows/questions/frmdomanda3.h"
 #include "windows/questions/frmdomanda4.h"
 #include "windows/questions/frmdomanda5.h"
 
-namespace {
-// The string a student who answers everything right leaves: five pieces.
-const QString AllRight = QStringLiteral(
-    "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? §4§ - "
-    "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO DEI DUE? "
-    "Rendita  §Attributo§ Terreno  §Entità§ Codice Fiscale  §Attributo§ "
-    "Province  §Nè entità, né attributo§ Comune  §Entità§ Proprietario  §Entità§ "
-    "Tipo di coltura  §Entità§  - "
-    "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
-    "TERRENO-COMUNE §N : M§ PROPRIETARIO-TERRENO §N : M§ TIPO DI COLTURA-TERRENO §N : M§  - "
-    "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §"
-    "TIPO DI COLTURA TERRENO COMUNE PROPRIETARIO  - "
-    "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - ");
-
-// The string of a student who pressed OK on every window at once.
-const QString NothingChosen = QStringLiteral(
-    "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? "
-    "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO DEI DUE? "
-    "Rendita Terreno Codice Fiscale Province Comune Proprietario Tipo di coltura  - "
-    "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
-    "TERRENO-COMUNEPROPRIETARIO-TERRENOTIPO DI COLTURA-TERRENO - "
-    "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §     - "
-    "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - ");
-} // namespace
+using namespace AnswerStrings;
 
 class TestAnswers : public QObject
 {
@@ -50,35 +28,16 @@ void TestAnswers::split_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QStringList>("answers");
 
-    QTest::newRow("all right")
-        << AllRight
-        << QStringList{"§4§",
-                       "Rendita  §Attributo§ Terreno  §Entità§ Codice Fiscale  §Attributo§ "
-                       "Province  §Nè entità, né attributo§ Comune  §Entità§ Proprietario  "
-                       "§Entità§ Tipo di coltura  §Entità§ ",
-                       "TERRENO-COMUNE §N : M§ PROPRIETARIO-TERRENO §N : M§ TIPO DI "
-                       "COLTURA-TERRENO §N : M§ ",
-                       "TIPO DI COLTURA TERRENO COMUNE PROPRIETARIO ", "      "};
+    QTest::newRow("all right") << AllRight << AllRightAnswers;
     QTest::newRow("nothing chosen: question 1 empty, the others their labels")
-        << NothingChosen
-        << QStringList{"",
-                       "Rendita Terreno Codice Fiscale Province Comune Proprietario Tipo di "
-                       "coltura ",
-                       "TERRENO-COMUNEPROPRIETARIO-TERRENOTIPO DI COLTURA-TERRENO", "    ",
-                       "      "};
+        << NothingChosen << NothingChosenAnswers;
     QTest::newRow("a list item chosen with the keyboard in question 5")
         << QStringLiteral("QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? §5§ - "
                           "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\" CAP\t\t\t4       - ")
         << QStringList{"§5§", "", "", "", "CAP\t\t\t4      "};
     QTest::newRow("cut short after question 3: the rest empty")
         << AllRight.left(AllRight.indexOf(QStringLiteral("4.COMPLETA")))
-        << QStringList{"§4§",
-                       "Rendita  §Attributo§ Terreno  §Entità§ Codice Fiscale  §Attributo§ "
-                       "Province  §Nè entità, né attributo§ Comune  §Entità§ Proprietario  "
-                       "§Entità§ Tipo di coltura  §Entità§ ",
-                       "TERRENO-COMUNE §N : M§ PROPRIETARIO-TERRENO §N : M§ TIPO DI "
-                       "COLTURA-TERRENO §N : M§ ",
-                       "", ""};
+        << AllRightAnswers.mid(0, 3) + QStringList{"", ""};
     QTest::newRow("empty string") << QString() << QStringList{"", "", "", "", ""};
     QTest::newRow("no header at all") << QStringLiteral("prova") << QStringList{"", "", "", "", ""};
 }
@@ -93,8 +52,8 @@ void TestAnswers::split()
 void TestAnswers::headersAreTheWindows()
 {
     // The windows themselves, evaluated with nothing chosen, write the string
-    // the split reads: each piece starts with its header, and the split gives
-    // back the pieces' answers.
+    // the split reads: each piece starts with its header, and the whole is the
+    // string the split table cuts.
     Gui::freshRun();
     Module1::StringaSoluzione.clear();
     QuestionForm *windows[] = {&Forms::get<frmDomanda1>(), &Forms::get<frmDomanda2>(),

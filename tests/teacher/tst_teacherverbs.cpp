@@ -3,6 +3,7 @@
 #include "teacher/answers.h"
 #include "teacher/csv.h"
 #include "tests/support/testmain.h"
+#include "tests/teacher/answerstrings.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -255,25 +256,8 @@ void TestTeacherVerbs::testsAndLocks()
 void TestTeacherVerbs::results()
 {
     const QString file = demoRegister();
-    const QString allRight = QStringLiteral(
-        "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? §4§ - "
-        "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO DEI "
-        "DUE? Rendita  §Attributo§ Terreno  §Entità§ Codice Fiscale  §Attributo§ "
-        "Province  §Nè entità, né attributo§ Comune  §Entità§ Proprietario  §Entità§ "
-        "Tipo di coltura  §Entità§  - "
-        "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
-        "TERRENO-COMUNE §N : M§ PROPRIETARIO-TERRENO §N : M§ TIPO DI COLTURA-TERRENO §N : M§  - "
-        "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §"
-        "TIPO DI COLTURA TERRENO COMUNE PROPRIETARIO  - "
-        "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - ");
-    const QString nothing = QStringLiteral(
-        "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? "
-        "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO DEI "
-        "DUE? Rendita Terreno Codice Fiscale Province Comune Proprietario Tipo di coltura  - "
-        "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
-        "TERRENO-COMUNEPROPRIETARIO-TERRENOTIPO DI COLTURA-TERRENO - "
-        "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §     - "
-        "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - ");
+    const QString &allRight = AnswerStrings::AllRight;
+    const QString &nothing = AnswerStrings::NothingChosen;
     // Stored as the result storage stores them; 999 is no longer in the class.
     const QString insert = QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, "
                                           "Punteggio, NumComputer, Soluzione) VALUES (?, ?, ?, ?, "
@@ -294,15 +278,8 @@ void TestTeacherVerbs::results()
 
     const QStringList header = {"Alunno",    "IdAlunno",  "Data",      "Punteggio", "Computer",
                                 "Domanda 1", "Domanda 2", "Domanda 3", "Domanda 4", "Domanda 5"};
-    const QStringList allRightAnswers = {
-        "§4§",
-        "Rendita  §Attributo§ Terreno  §Entità§ Codice Fiscale  §Attributo§ Province  §Nè "
-        "entità, né attributo§ Comune  §Entità§ Proprietario  §Entità§ Tipo di coltura  §Entità§ ",
-        "TERRENO-COMUNE §N : M§ PROPRIETARIO-TERRENO §N : M§ TIPO DI COLTURA-TERRENO §N : M§ ",
-        "TIPO DI COLTURA TERRENO COMUNE PROPRIETARIO ", "      "};
-    const QStringList nothingAnswers = {
-        "", "Rendita Terreno Codice Fiscale Province Comune Proprietario Tipo di coltura ",
-        "TERRENO-COMUNEPROPRIETARIO-TERRENOTIPO DI COLTURA-TERRENO", "    ", "      "};
+    const QStringList &allRightAnswers = AnswerStrings::AllRightAnswers;
+    const QStringList &nothingAnswers = AnswerStrings::NothingChosenAnswers;
     // In the class list's order, then the codes it lacks.
     const QList<QStringList> expected = {
         header,
