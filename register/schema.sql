@@ -1,9 +1,11 @@
 -- The school's electronic register: the tables this program reads and writes.
 -- Teachers keep further tables and columns in it with their own tools.
 
--- The students of the class, in the order the login list shows them.
+-- The students of the class, in the order the login list shows them: the
+-- order they were added in (a unique code, not the row's key, so that rows
+-- are not kept sorted by code).
 CREATE TABLE "elencoALunni5°Attuale" (
-    IdAlunno   INTEGER NOT NULL PRIMARY KEY,
+    IdAlunno   INTEGER NOT NULL UNIQUE,
     NomeAlunno TEXT
 );
 

@@ -1,8 +1,10 @@
 // registro: keeps the school's register file. Each verb is one job:
 //   registro create FILE [--demo]
 //   registro path [primary|fallback]
+//   registro import-class | add-test | lock | unlock | results (teacher/teacherverbs.h)
 #include "register/location.h"
 #include "register/make.h"
+#include "teacher/teacherverbs.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -77,6 +79,29 @@ const QList<Verb> &verbs()
          "scrive il file in cui il programma cerca il registro principale (sul server indicato "
          "dall'impostazione \"server\") o quello di riserva (F:), secondo REGISTRO_MOUNT_ROOT",
          path},
+        {"import-class", "import-class FILE CSV [--codes-from-file | --first-code N]",
+         "aggiunge al registro FILE la classe del file CSV salvato da un foglio di calcolo "
+         "(separatore virgola o punto e virgola, UTF-8 o Windows-1252), nell'ordine del file. La "
+         "prima riga nomina le colonne: NomeAlunno (oppure Cognome e Nome) e IdAlunno. I codici "
+         "vengono dal file (--codes-from-file, il modo normale) o sono dati in sequenza da N "
+         "(--first-code N). Una riga sbagliata, o un codice che il registro ha già, rifiuta "
+         "tutto il file indicandone la riga: nulla viene scritto",
+         TeacherVerbs::importClass},
+        {"add-test", "add-test FILE ID NOME PAGINA NUMERO",
+         "aggiunge la verifica ID (il codice con cui comincia il nome del programma, per "
+         "esempio 312) con il titolo dell'esercizio NOME, la sua PAGINA e il suo NUMERO; la "
+         "verifica nasce sbloccata",
+         TeacherVerbs::addTest},
+        {"lock", "lock FILE ID", "blocca la verifica ID: il programma non la fa più cominciare",
+         TeacherVerbs::lock},
+        {"unlock", "unlock FILE ID", "sblocca la verifica ID", TeacherVerbs::unlock},
+        {"results", "results FILE ID [--separator ;]",
+         "scrive sull'uscita, in CSV per un foglio di calcolo (UTF-8 con BOM), i risultati "
+         "della verifica ID: una riga per risultato con alunno, codice, data, punteggio, "
+         "computer e la risposta di ogni domanda in una colonna sua. Il separatore è il punto e "
+         "virgola, come lo aspettano i fogli di calcolo italiani; --separator , (o tab) lo "
+         "cambia. Esempio: registro results registro.mdb 312 > risultati.csv",
+         TeacherVerbs::results},
     };
     return v;
 }

@@ -127,9 +127,10 @@ void TestPreparaVerifica::primaryRegister()
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(Module1::StringaConnessione, Registro::primaryDataSource());
     QCOMPARE(Module1::CodiceVerifica, "312");
-    // IdAlunno 7 is the register's first row: the list is not sorted by the program.
+    // IdAlunno 7, added last, is the register's last row: the list is sorted
+    // neither by the program nor by code.
     QStringList expected = demoEntries();
-    expected.insert(1, QStringLiteral("Zanetti \"Gigi\" Luigi|7"));
+    expected.append(QStringLiteral("Zanetti \"Gigi\" Luigi|7"));
     QCOMPARE(nameList(), expected);
     QCOMPARE(exercise(), Catasto);
     QVERIFY(Forms::get<frmAbout>().isHidden());

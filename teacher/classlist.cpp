@@ -1,0 +1,124 @@
+#include "teacher/classlist.h"
+
+#include <QHash>
+#include <limits>
+
+namespace ClassList {
+namespace {
+
+QString normalized(const QString &header)
+{
+    QString key;
+    for (const QChar c : header)
+        if (c.isLetterOrNumber())
+            key.append(c.toLower());
+    return key;
+}
+
+int columnOf(const QStringList &headers, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        const qsizetype at = headers.indexOf(QString::fromLatin1(name));
+        if (at >= 0)
+            return int(at);
+    }
+    return -1;
+}
+
+QString field(const QStringList &fields, int column)
+{
+    return column >= 0 && column < fields.size() ? fields[column].trimmed() : QString();
+}
+
+bool blank(const QStringList &fields)
+{
+    for (const QString &f : fields)
+        if (!f.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+Parsed failed(int line, const QString &problem)
+{
+    return Parsed{{}, line, problem};
+}
+
+} // namespace
+
+Parsed parse(const Csv::Table &table, Codes codes, qint32 firstCode)
+{
+    if (!table.ok())
+        return failed(table.badLine, table.problem);
+    if (table.rows.isEmpty())
+        return failed(1, QStringLiteral("il file è vuoto"));
+
+    const Csv::Row &head = table.rows.front();
+    QStringList headers;
+    for (const QString &h : head.fields)
+        headers.append(normalized(h));
+    int nameColumn = columnOf(
+        headers, {"nomealunno", "alunno", "cognomeenome", "cognomenome", "studente", "nominativo"});
+    int surnameColumn = -1;
+    if (nameColumn < 0) {
+        surnameColumn = columnOf(headers, {"cognome"});
+        nameColumn = columnOf(headers, {"nome"});
+    }
+    if (nameColumn < 0)
+        return failed(head.line, QStringLiteral("la prima riga non nomina la colonna dei nomi "
+                                                "(NomeAlunno)"));
+    const int codeColumn = columnOf(headers, {"idalunno", "codice", "id", "matricola"});
+    if (codes == Codes::FromFile && codeColumn < 0)
+        return failed(head.line, QStringLiteral("la prima riga non nomina la colonna dei codici "
+                                                "(IdAlunno); per dare i codici in sequenza usa "
+                                                "--first-code N"));
+    if (codes == Codes::Sequence && firstCode < 1)
+        return failed(head.line, QStringLiteral("il primo codice deve essere almeno 1"));
+
+    Parsed parsed;
+    QHash<qint32, int> lineOfCode;
+    for (qsizetype r = 1; r < table.rows.size(); ++r) {
+        const Csv::Row &row = table.rows[r];
+        if (blank(row.fields))
+            continue;
+        for (qsizetype f = head.fields.size(); f < row.fields.size(); ++f)
+            if (!row.fields[f].trimmed().isEmpty())
+                return failed(row.line, QStringLiteral("la riga ha più campi dell'intestazione "
+                                                       "(un separatore in un nome senza "
+                                                       "virgolette?)"));
+        Student student{row.line, field(row.fields, nameColumn), 0};
+        if (surnameColumn >= 0)
+            student.name = (field(row.fields, surnameColumn) + u' ' + student.name).trimmed();
+        if (student.name.isEmpty())
+            return failed(row.line, QStringLiteral("manca il nome dello studente"));
+        if (codes == Codes::FromFile) {
+            const QString text = field(row.fields, codeColumn);
+            bool number = !text.isEmpty();
+            for (const QChar c : text)
+                number = number && c >= u'0' && c <= u'9';
+            const qlonglong value = number ? text.toLongLong(&number) : 0;
+            if (!number || value < 1 || value > std::numeric_limits<qint32>::max())
+                return failed(row.line, QStringLiteral("il codice \"%1\" non è un numero intero "
+                                                       "da 1 a %2")
+                                            .arg(text)
+                                            .arg(std::numeric_limits<qint32>::max()));
+            student.code = qint32(value);
+        } else {
+            const qlonglong value = qlonglong(firstCode) + parsed.students.size();
+            if (value > std::numeric_limits<qint32>::max())
+                return failed(row.line, QStringLiteral("i codici in sequenza superano %1")
+                                            .arg(std::numeric_limits<qint32>::max()));
+            student.code = qint32(value);
+        }
+        if (lineOfCode.contains(student.code))
+            return failed(row.line, QStringLiteral("il codice %1 è già alla riga %2")
+                                        .arg(student.code)
+                                        .arg(lineOfCode.value(student.code)));
+        lineOfCode.insert(student.code, row.line);
+        parsed.students.append(student);
+    }
+    if (parsed.students.isEmpty())
+        return failed(head.line, QStringLiteral("il file non ha studenti dopo l'intestazione"));
+    return parsed;
+}
+
+} // namespace ClassList

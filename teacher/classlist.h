@@ -1,0 +1,40 @@
+#pragma once
+
+#include "teacher/csv.h"
+
+#include <QList>
+#include <QString>
+
+// A class list from a spreadsheet: its first row names the columns, each
+// further row is one student, in the spreadsheet's order.
+namespace ClassList {
+
+struct Student
+{
+    int line = 0; // the row's line in the file
+    QString name; // surname and name, as the login list shows it
+    qint32 code = 0;
+};
+
+struct Parsed
+{
+    QList<Student> students;
+    int badLine = 0;
+    QString problem;
+
+    bool ok() const { return badLine == 0; }
+};
+
+// The students' codes from the file's code column, or given in sequence from
+// firstCode, in the file's order.
+enum class Codes { FromFile, Sequence };
+
+// Names come from a column "NomeAlunno" (or "Alunno", "Nome", "Studente",
+// "Nominativo", "Cognome e nome"), or from the columns "Cognome" and "Nome"
+// together; codes from "IdAlunno" (or "Codice", "Id", "Matricola"). Headers
+// are compared ignoring case, spaces and punctuation; other columns are
+// ignored, and so are rows with every field empty. Every row is checked; the
+// first bad one is reported and no student is returned with it.
+Parsed parse(const Csv::Table &table, Codes codes, qint32 firstCode = 1);
+
+} // namespace ClassList

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Comma-separated values as spreadsheets write and read them.
+namespace Csv {
+
+// The text of a file: UTF-8 with or without a byte-order mark, else (bytes
+// that are not valid UTF-8) Windows-1252, as spreadsheets on Windows save.
+QString decode(const QByteArray &bytes);
+
+// The separator of a file, read from its first line: ";" (Italian
+// spreadsheets) unless that line holds more commas than semicolons outside quotes.
+QChar detectSeparator(const QString &text);
+
+struct Row
+{
+    int line = 0; // the file's line on which the row starts, from 1
+    QStringList fields;
+};
+
+struct Table
+{
+    QChar separator;
+    QList<Row> rows; // empty lines left out
+    int badLine = 0; // the line of the first malformed row; 0 when all are sound
+    QString problem; // what is wrong on that line
+
+    bool ok() const { return badLine == 0; }
+};
+
+// Reads a whole file: fields in double quotes may hold the separator, line
+// breaks and doubled quotes; lines end in CRLF or LF. Stops at the first
+// malformed row, keeping the rows before it.
+Table read(const QByteArray &bytes);
+
+// RFC 4180 text in UTF-8 with a byte-order mark, so that spreadsheets read
+// accented letters: CRLF line ends, a field in quotes when it holds the
+// separator, a quote, a line break or spaces at its ends.
+QByteArray write(const QList<QStringList> &rows, QChar separator = u';');
+
+} // namespace Csv

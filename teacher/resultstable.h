@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The results of a test as a spreadsheet's rows, each question's answer in a
+// column of its own.
+namespace ResultsTable {
+
+struct Result
+{
+    qint32 student = 0;
+    QDate date;
+    QString score; // as stored; empty when the register holds none
+    QString computer;
+    QString answers; // the stored answers string, whole
+};
+
+struct Student
+{
+    qint32 code = 0;
+    QString name;
+};
+
+// "Alunno", "IdAlunno", "Data", "Punteggio", "Computer", "Domanda 1" to "Domanda 5".
+QStringList header();
+
+// The header, then one row per result: the students in the class list's order,
+// then results of codes the class list lacks (their name empty) by code; a
+// student's results by date. Dates as yyyy-mm-dd, which spreadsheets read in
+// every language.
+QList<QStringList> rows(const QList<Result> &results, const QList<Student> &classList);
+
+} // namespace ResultsTable

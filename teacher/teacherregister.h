@@ -1,0 +1,33 @@
+#pragma once
+
+#include "teacher/classlist.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the teacher does to the register: set up a class and a test, lock and
+// unlock it, take its results out. A register failure is a Failure (see
+// register/errors.h); a request the register's content does not allow is a
+// Refused, with what stands in the way.
+namespace TeacherRegister {
+
+struct Refused
+{
+    QString message;
+};
+
+// Adds the students in the given order, all or none: a code the register
+// already has refuses the whole list.
+void importClass(const QString &file, const QList<ClassList::Student> &students);
+
+// A new test, unlocked; its code must be new.
+void addTest(const QString &file, qint32 id, const QString &name, qint32 page, qint32 number);
+
+void setLocked(const QString &file, qint32 id, bool locked);
+
+// The results of a test as a spreadsheet's rows, the header first (see
+// ResultsTable); the test must be in the register.
+QList<QStringList> results(const QString &file, qint32 id);
+
+} // namespace TeacherRegister
