@@ -6,6 +6,7 @@
 #include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
+#include "tests/teacher/answerstrings.h"
 #include "windows/login/frmabout.h"
 
 #include <QAbstractButton>
@@ -81,17 +82,7 @@ void TestMain::questionWindowsInOrder()
     QCOMPARE(panel.control<QLabel>("lblCodiceALunno")->text(), "103");
     QCOMPARE(panel.control<QLabel>("LblNumeroCOmputer")->text(), "7");
     // The five pieces in order, as OK without an answer leaves them.
-    QCOMPARE(
-        Module1::StringaSoluzione,
-        QStringLiteral(
-            "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? "
-            "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO "
-            "DEI DUE? Rendita Terreno Codice Fiscale Province Comune Proprietario Tipo di coltura  "
-            "- "
-            "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
-            "TERRENO-COMUNEPROPRIETARIO-TERRENOTIPO DI COLTURA-TERRENO - "
-            "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §     - "
-            "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - "));
+    QCOMPARE(Module1::StringaSoluzione, AnswerStrings::NothingChosen);
 }
 
 VUVA_TEST_MAIN(TestMain)

@@ -2,6 +2,7 @@
 
 #include "app/module1.h"
 #include "platform/form.h"
+#include "tests/login/login.h"
 #include "tests/support/gui.h"
 
 #include <QAbstractItemView>
@@ -84,16 +85,7 @@ inline QWidget *nextTabStop(const QWidget *w)
 // Opens a drop-down list with a click and clicks the item `text` in it.
 inline void choose(QComboBox *list, const QString &text)
 {
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->rect().center());
-    QAbstractItemView *view = list->view();
-    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-    const int row = list->findText(text);
-    QVERIFY(row >= 0);
-    // Over to the item, then the click, as the hand does.
-    const QRect item = view->visualRect(view->model()->index(row, 0));
-    QTest::mouseMove(view->viewport(), item.center());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    QTRY_VERIFY(!view->isVisible());
+    QVERIFY(Login::choose(list, text));
     QCOMPARE(list->currentText(), text);
 }
 

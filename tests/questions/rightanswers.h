@@ -2,6 +2,7 @@
 
 #include "tests/questions/questiontest.h"
 #include "tests/support/gui.h"
+#include "tests/teacher/answerstrings.h"
 #include "windows/questions/frmdomanda5.h"
 
 #include <QListWidget>
@@ -59,16 +60,6 @@ inline void script(Gui::ModalScript &script)
 }
 
 // The answers string those answers leave, whole.
-inline const QString Answers = QStringLiteral(
-    "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? §4§ - "
-    "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO DEI DUE? "
-    "Rendita  §Attributo§ Terreno  §Entità§ Codice Fiscale  §Attributo§ "
-    "Province  §Nè entità, né attributo§ Comune  §Entità§ Proprietario  §Entità§ "
-    "Tipo di coltura  §Entità§  - "
-    "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
-    "TERRENO-COMUNE §N : M§ PROPRIETARIO-TERRENO §N : M§ TIPO DI COLTURA-TERRENO §N : M§  - "
-    "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §"
-    "TIPO DI COLTURA TERRENO COMUNE PROPRIETARIO  - "
-    "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - ");
+inline const QString &Answers = AnswerStrings::AllRight;
 
 } // namespace RightAnswers
