@@ -1,5 +1,7 @@
 #include "register/location.h"
 
+#include "register/server.h"
+
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -31,8 +33,30 @@ void setServerHost(const QString &host)
     s.sync();
 }
 
+QString serverUri()
+{
+    const QString uri = settings().value(QStringLiteral("postgres")).toString().trimmed();
+    return uri.isEmpty() ? QString() : parseServerUri(uri).uri();
+}
+
+bool setServerUri(const QString &uri)
+{
+    const ServerAddress address = parseServerUri(uri);
+    if (!uri.trimmed().isEmpty() && !address.isValid())
+        return false;
+    QSettings s = settings();
+    if (uri.trimmed().isEmpty())
+        s.remove(QStringLiteral("postgres"));
+    else
+        s.setValue(QStringLiteral("postgres"), address.uri());
+    s.sync();
+    return true;
+}
+
 QString primaryDataSource()
 {
+    if (const QString uri = serverUri(); !uri.isEmpty())
+        return QStringLiteral("Data Source=") + uri;
     return QStringLiteral("Data Source=//") + serverHost() + QStringLiteral("/dati verifiche/") +
            FileName;
 }
