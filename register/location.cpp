@@ -53,6 +53,21 @@ bool setServerUri(const QString &uri)
     return true;
 }
 
+QString serverSettingProblem()
+{
+    const QString uri = settings().value(QStringLiteral("postgres")).toString().trimmed();
+    if (uri.isEmpty())
+        return {};
+    const ServerAddress address = parseServerUri(uri);
+    if (!address.isValid())
+        return QStringLiteral("l'impostazione «postgres» non si può usare: %1").arg(address.error);
+    if (address.passwordDropped)
+        return QStringLiteral("l'impostazione «postgres» contiene una password, che non viene "
+                              "usata: toglietela e scrivetela nel file delle password di "
+                              "PostgreSQL (~/.pgpass o PGPASSFILE)");
+    return {};
+}
+
 QString primaryDataSource()
 {
     if (const QString uri = serverUri(); !uri.isEmpty())

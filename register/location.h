@@ -26,6 +26,9 @@ QString defaultServerHost(); // "SERVER", the name the classroom's server has
 // that cannot be used; an empty one removes the setting.
 QString serverUri();
 bool setServerUri(const QString &uri);
+// What is wrong with the server setting as written, for the administrator:
+// a password in it (ignored) or why it cannot be used; empty when nothing is.
+QString serverSettingProblem();
 
 // "Data Source=//HOST/dati verifiche/RegistroElettronicoMorvento.mdb", or with
 // the server setting "Data Source=postgresql://..." (see server.h).

@@ -700,7 +700,7 @@ void TestRegistro::registroCommand()
 
     QByteArray out;
     QCOMPARE(registro({QStringLiteral("--help")}, &out), 0);
-    QVERIFY(out.contains("create FILE [--demo]"));
+    QVERIFY(out.contains("create FILE|URI [--demo]"));
     QCOMPARE(registro({QStringLiteral("cancella")}, &out), 2);
     QCOMPARE(registro({QStringLiteral("create")}, &out), 2);
 }
@@ -781,6 +781,15 @@ void TestRegistro::serverSetting()
     Connection cn;
     cn.open(fx.primary());
     QCOMPARE(cn.file(), uri);
+    // The administrator is told, without the password being shown.
+    QProcess p;
+    p.start(QStringLiteral(REGISTRO_EXE), {QStringLiteral("path")});
+    p.waitForFinished();
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), uri + QLatin1Char('\n'));
+    const QString warning = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(warning.contains(QLatin1String("password")) &&
+                 !warning.contains(QLatin1String("sbagliata")),
+             qPrintable(warning));
     // Stored again through the layer, the password is gone from the file too.
     QVERIFY(setServerUri(
         QString(uri).replace(QStringLiteral("aula@"), QStringLiteral("aula:sbagliata@"))));
