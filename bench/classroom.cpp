@@ -183,11 +183,18 @@ int main(int argc, char *argv[])
         sizes = {30, 100, 300};
 
     QTemporaryDir work;
-    // A server as Debian sets one up: 100 connections, every commit on disk.
-    PgServer server(PgServer::Options{100, true});
-    if (!server.start()) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(server.error()));
-        return 1;
+    // Servers as Debian sets one up, every commit on disk: with its 100
+    // connections, and with room for every computer of the school at once.
+    // The server's listen queue is twice its connections: beyond it a
+    // computer's connection request is dropped and sent again a second later.
+    const int connections[] = {100, 400};
+    std::vector<std::unique_ptr<PgServer>> servers;
+    for (const int c : connections) {
+        servers.push_back(std::make_unique<PgServer>(PgServer::Options{c, true}));
+        if (!servers.back()->start()) {
+            std::fprintf(stderr, "server: %s\n", qPrintable(servers.back()->error()));
+            return 1;
+        }
     }
     printMachine(work.path());
     std::printf("| register | computers | stored | refused | failed | min ms | median ms | p90 ms "
@@ -207,23 +214,27 @@ int main(int argc, char *argv[])
                          f.stored);
             exitCode = 1;
         }
-
-        const QString database = server.createRegister(true);
-        if (database.isEmpty()) {
-            std::fprintf(stderr, "server: %s\n", qPrintable(server.error()));
-            return 1;
-        }
-        const Outcome s = classroom(Registro::provider() + QStringLiteral("Data Source=") +
-                                        server.classroomUri(database),
-                                    n, 1000);
-        row("PostgreSQL", n, s);
-        // Every row the computers were told was stored is there, and no other.
-        const QVariantList rows =
-            server.column(database, QStringLiteral("SELECT count(*) FROM Valutazioni"));
-        if (rows.value(0).toInt() != s.stored) {
-            std::fprintf(stderr, "server holds %d rows, %d reported stored\n",
-                         rows.value(0).toInt(), s.stored);
-            exitCode = 1;
+        for (size_t i = 0; i < servers.size(); ++i) {
+            PgServer &server = *servers[i];
+            const QString database = server.createRegister(true);
+            if (database.isEmpty()) {
+                std::fprintf(stderr, "server: %s\n", qPrintable(server.error()));
+                return 1;
+            }
+            const Outcome s = classroom(Registro::provider() + QStringLiteral("Data Source=") +
+                                            server.classroomUri(database),
+                                        n, 1000);
+            const QByteArray engine =
+                QStringLiteral("PostgreSQL, max_connections %1").arg(connections[i]).toUtf8();
+            row(engine.constData(), n, s);
+            // Every row the computers were told was stored is there, and no other.
+            const QVariantList rows =
+                server.column(database, QStringLiteral("SELECT count(*) FROM Valutazioni"));
+            if (rows.value(0).toInt() != s.stored) {
+                std::fprintf(stderr, "server holds %d rows, %d reported stored\n",
+                             rows.value(0).toInt(), s.stored);
+                exitCode = 1;
+            }
         }
     }
     return exitCode;

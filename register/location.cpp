@@ -33,9 +33,19 @@ void setServerHost(const QString &host)
     s.sync();
 }
 
+// The server setting as written. An unquoted value with commas reads as a
+// list: it is put together again.
+QString serverSetting()
+{
+    const QVariant value = settings().value(QStringLiteral("postgres"));
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(',')).trimmed();
+    return value.toString().trimmed();
+}
+
 QString serverUri()
 {
-    const QString uri = settings().value(QStringLiteral("postgres")).toString().trimmed();
+    const QString uri = serverSetting();
     return uri.isEmpty() ? QString() : parseServerUri(uri).uri();
 }
 
@@ -55,7 +65,7 @@ bool setServerUri(const QString &uri)
 
 QString serverSettingProblem()
 {
-    const QString uri = settings().value(QStringLiteral("postgres")).toString().trimmed();
+    const QString uri = serverSetting();
     if (uri.isEmpty())
         return {};
     const ServerAddress address = parseServerUri(uri);

@@ -251,7 +251,7 @@ void Connection::openServer(const ServerAddress &address, const QString &user,
             // for a busy file, a little longer each time.
             QElapsedTimer waited;
             waited.start();
-            for (int pause = 20;; pause = std::min(pause * 2, 500)) {
+            for (int pause = 10;; pause = std::min(pause * 2, 80)) {
                 ok = user.isEmpty() ? db.open() : db.open(user, password);
                 if (ok)
                     break;

@@ -132,7 +132,7 @@ QString PgServer::runAs(const QString &program, const QStringList &args)
 
 bool PgServer::start()
 {
-    if (!m_dir.isValid() || !m_secrets.isValid()) {
+    if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
         return false;
     }
@@ -160,10 +160,12 @@ bool PgServer::start()
     if (!m_running)
         return false;
 
-    // The classroom's password exists only here and in the password file.
+    // The classroom's password exists only here and in the password file, one
+    // for every server of this process.
     const QString password = QString::number(QRandomGenerator::system()->generate64(), 36);
-    QFile pass(m_secrets.filePath(QStringLiteral("pgpass")));
-    if (!pass.open(QIODevice::WriteOnly)) {
+    static QTemporaryDir secrets;
+    QFile pass(secrets.filePath(QStringLiteral("pgpass")));
+    if (!secrets.isValid() || !pass.open(QIODevice::Append)) {
         m_error = QStringLiteral("cannot write the password file");
         return false;
     }
@@ -234,8 +236,7 @@ void PgServer::startWatchdog()
                       QStringLiteral(" -m immediate -w stop");
     if (u.drop)
         command = QStringLiteral("runuser -u nobody -- ") + command;
-    command += QStringLiteral("; rm -rf ") + shellQuoted(m_dir.path()) + QLatin1Char(' ') +
-               shellQuoted(m_secrets.path());
+    command += QStringLiteral("; rm -rf ") + shellQuoted(m_dir.path());
     const std::string shell = "/bin/sh";
     const std::string script = command.toStdString();
 

@@ -65,7 +65,6 @@ private:
 
     Options m_options;
     QTemporaryDir m_dir;
-    QTemporaryDir m_secrets;
     QString m_error;
     int m_port = 0;
     bool m_running = false;
