@@ -58,6 +58,13 @@ PgServer *&theServer()
 }
 } // namespace
 
+void RegisterFixture::bothEngines()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
 void RegisterFixture::setServer(PgServer *server)
 {
     theServer() = server;

@@ -20,6 +20,11 @@ public:
     RegisterFixture();
     ~RegisterFixture();
 
+    static Engine engineOf(bool server) { return server ? Engine::Server : Engine::File; }
+    // A `_data` for a case that runs on the register file and on the server:
+    // the column "server".
+    static void bothEngines();
+
     // The server of this test executable, started in initTestCase.
     static void setServer(PgServer *server);
     static PgServer *server();

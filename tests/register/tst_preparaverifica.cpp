@@ -22,18 +22,6 @@
 using Engine = RegisterFixture::Engine;
 
 namespace {
-Engine engineOf(bool server)
-{
-    return server ? Engine::Server : Engine::File;
-}
-
-// A case that runs on the register file and on the server.
-void bothEngines()
-{
-    QTest::addColumn<bool>("server");
-    QTest::newRow("file") << false;
-    QTest::newRow("server") << true;
-}
 
 // On the server the classroom reads only what it is granted; a table that a
 // test makes anew is granted as server.sql grants the register's own.
@@ -140,21 +128,21 @@ private slots:
         m_server.reset();
     }
 
-    void primaryRegister_data() { bothEngines(); }
+    void primaryRegister_data() { RegisterFixture::bothEngines(); }
     void primaryRegister();
     void fallbackWithoutAWord_data();
     void fallbackWithoutAWord();
     void neitherRegisterEndsAfterOneMessage_data();
     void neitherRegisterEndsAfterOneMessage();
-    void emptyClassList_data() { bothEngines(); }
+    void emptyClassList_data() { RegisterFixture::bothEngines(); }
     void emptyClassList();
     void lookup_data();
     void lookup();
-    void lockedTestEndsTheProgram_data() { bothEngines(); }
+    void lockedTestEndsTheProgram_data() { RegisterFixture::bothEngines(); }
     void lockedTestEndsTheProgram();
     void otherFailuresEndTheChecksSilently_data();
     void otherFailuresEndTheChecksSilently();
-    void columnsWithoutRegardToCase_data() { bothEngines(); }
+    void columnsWithoutRegardToCase_data() { RegisterFixture::bothEngines(); }
     void columnsWithoutRegardToCase();
 
 private:
@@ -167,7 +155,7 @@ void TestPreparaVerifica::primaryRegister()
 {
     QFETCH(bool, server);
     RegisterFixture fx;
-    fx.makePrimary(engineOf(server));
+    fx.makePrimary(RegisterFixture::engineOf(server));
     fx.execPrimary({"INSERT INTO \"elencoALunni5°Attuale\" VALUES (7, 'Zanetti \"Gigi\" Luigi')"});
     Boxes boxes;
     Module1::preparaVerifica();
@@ -262,7 +250,7 @@ void TestPreparaVerifica::emptyClassList()
 {
     QFETCH(bool, server);
     RegisterFixture fx;
-    fx.makePrimary(engineOf(server));
+    fx.makePrimary(RegisterFixture::engineOf(server));
     fx.execPrimary({"DELETE FROM \"elencoALunni5°Attuale\""});
     Boxes boxes;
     Module1::preparaVerifica();
@@ -318,7 +306,7 @@ void TestPreparaVerifica::lookup()
     QFETCH(QString, box);
     QFETCH(QString, caption);
     RegisterFixture fx;
-    fx.makePrimary(engineOf(server));
+    fx.makePrimary(RegisterFixture::engineOf(server));
     fx.execPrimary({"INSERT INTO Verifiche VALUES (31, 'Scuola', 7, 1, FALSE)",
                     "INSERT INTO Verifiche VALUES (320, 'Vuota', NULL, NULL, FALSE)"});
     Program::setExeName(exeName);
@@ -341,7 +329,7 @@ void TestPreparaVerifica::lockedTestEndsTheProgram()
 {
     QFETCH(bool, server);
     RegisterFixture fx;
-    fx.makePrimary(engineOf(server));
+    fx.makePrimary(RegisterFixture::engineOf(server));
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VUVA_EXE_NAME"), QStringLiteral("313Biblioteca"));
     const Child::Result r = Child::start(QStringLiteral("main"), env, {}, 20000);
@@ -394,7 +382,7 @@ void TestPreparaVerifica::otherFailuresEndTheChecksSilently()
     QFETCH(QStringList, names);
     QFETCH(QString, code);
     RegisterFixture fx;
-    fx.makePrimary(engineOf(server));
+    fx.makePrimary(RegisterFixture::engineOf(server));
     fx.execPrimary(damage);
     Boxes boxes;
     Module1::preparaVerifica();
@@ -411,7 +399,7 @@ void TestPreparaVerifica::columnsWithoutRegardToCase()
 {
     QFETCH(bool, server);
     RegisterFixture fx;
-    fx.makePrimary(engineOf(server), false);
+    fx.makePrimary(RegisterFixture::engineOf(server), false);
     fx.execPrimary(
         QStringList{
             "DROP TABLE \"elencoALunni5°Attuale\"", "DROP TABLE Verifiche",

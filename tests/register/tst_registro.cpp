@@ -23,18 +23,6 @@ using namespace Registro;
 using Engine = RegisterFixture::Engine;
 
 namespace {
-Engine engineOf(bool server)
-{
-    return server ? Engine::Server : Engine::File;
-}
-
-// A case that runs on the register file and on the server.
-void bothEngines()
-{
-    QTest::addColumn<bool>("server");
-    QTest::newRow("file") << false;
-    QTest::newRow("server") << true;
-}
 
 QString connectionTo(const QString &file)
 {
@@ -170,18 +158,18 @@ private slots:
     void openFailures_data();
     void openFailures();
     void openSetsUpForAShare();
-    void connectionLifecycle_data() { bothEngines(); }
+    void connectionLifecycle_data() { RegisterFixture::bothEngines(); }
     void connectionLifecycle();
 
-    void rowSets_data() { bothEngines(); }
+    void rowSets_data() { RegisterFixture::bothEngines(); }
     void rowSets();
-    void columnsWithoutRegardToCase_data() { bothEngines(); }
+    void columnsWithoutRegardToCase_data() { RegisterFixture::bothEngines(); }
     void columnsWithoutRegardToCase();
     void queryFailures_data();
     void queryFailures();
-    void valuesTravelAsParameters_data() { bothEngines(); }
+    void valuesTravelAsParameters_data() { RegisterFixture::bothEngines(); }
     void valuesTravelAsParameters();
-    void uniqueKey_data() { bothEngines(); }
+    void uniqueKey_data() { RegisterFixture::bothEngines(); }
     void uniqueKey();
     void conversions();
 
@@ -386,7 +374,7 @@ void TestRegistro::connectionLifecycle()
 {
     QFETCH(bool, server);
     RegisterFixture fx;
-    fx.makePrimary(engineOf(server));
+    fx.makePrimary(RegisterFixture::engineOf(server));
     Connection cn;
     cn.open(fx.primary());
     QVERIFY(cn.isOpen());
@@ -412,7 +400,7 @@ void TestRegistro::rowSets()
 {
     QFETCH(bool, server);
     RegisterFixture fx;
-    fx.makePrimary(engineOf(server));
+    fx.makePrimary(RegisterFixture::engineOf(server));
     Connection cn;
     cn.open(fx.primary());
 
@@ -464,7 +452,7 @@ void TestRegistro::columnsWithoutRegardToCase()
 {
     QFETCH(bool, server);
     RegisterFixture fx;
-    fx.makePrimary(engineOf(server));
+    fx.makePrimary(RegisterFixture::engineOf(server));
     Connection cn;
     cn.open(fx.primary());
     // The insert writes IdALunno and NumComputer, the query reads IdAlunno and numcomputer.
@@ -508,7 +496,7 @@ void TestRegistro::queryFailures()
     QFETCH(QString, command);
     QFETCH(quint32, code);
     RegisterFixture fx;
-    fx.makePrimary(engineOf(server));
+    fx.makePrimary(RegisterFixture::engineOf(server));
     Connection cn;
     cn.open(fx.primary());
     RowSet rs;
@@ -523,7 +511,7 @@ void TestRegistro::valuesTravelAsParameters()
 {
     QFETCH(bool, server);
     RegisterFixture fx;
-    fx.makePrimary(engineOf(server));
+    fx.makePrimary(RegisterFixture::engineOf(server));
     Connection cn;
     cn.open(fx.primary());
     const auto count = [&](const QString &name) {
@@ -545,7 +533,7 @@ void TestRegistro::uniqueKey()
 {
     QFETCH(bool, server);
     RegisterFixture fx;
-    fx.makePrimary(engineOf(server));
+    fx.makePrimary(RegisterFixture::engineOf(server));
     Connection cn;
     cn.open(fx.primary());
     const QString insert = QStringLiteral(
