@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,7 @@ void PgServer::startWatchdog()
     const std::string shell = "/bin/sh";
     const std::string script = command.toStdString();
 
+    const long openMax = std::max(256L, ::sysconf(_SC_OPEN_MAX));
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return;
@@ -257,6 +259,12 @@ void PgServer::startWatchdog()
         ::dup2(null, 0);
         ::dup2(null, 1);
         ::dup2(null, 2);
+        // Nothing else of this process: above all not another server's
+        // watchdog pipe, which would keep that watchdog waiting for this one.
+        ::dup2(fds[0], 3);
+        fds[0] = 3;
+        for (long fd = 4; fd < openMax; ++fd)
+            ::close(static_cast<int>(fd));
         char byte;
         while (::read(fds[0], &byte, 1) > 0) {
         }
