@@ -54,6 +54,22 @@ Failure busy(const QString &file)
                                              "riprova fra qualche istante.")
                                   .arg(quoted(file))};
 }
+Failure keyRefused()
+{
+    return {ErroreGenerale,
+            QStringLiteral("La riga non è stata aggiunta: il registro ne "
+                           "contiene già una con la stessa chiave."),
+            KeyRefusedCause};
+}
+
+// libpq's texts span lines and indent; one line reads better in a message box.
+QString oneLine(const QString &message)
+{
+    QString text = message.simplified();
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
 } // namespace
 
 bool isKeyRefusal(const Failure &failure)
@@ -71,10 +87,7 @@ Failure failureFor(Call call, int sqliteCode, const QString &message, const QStr
         return cannotOpen(primary, file);
 
     if (sqliteCode == SqliteConstraintUnique || sqliteCode == SqliteConstraintPrimarykey)
-        return {ErroreGenerale,
-                QStringLiteral("La riga non è stata aggiunta: il registro ne "
-                               "contiene già una con la stessa chiave."),
-                KeyRefusedCause};
+        return keyRefused();
     switch (primary) {
     case SqliteNotadb:
     case SqliteCorrupt:
@@ -110,6 +123,76 @@ Failure failureFor(Call call, int sqliteCode, const QString &message, const QStr
             ErroreMotore,
             QStringLiteral("Errore del registro (codice %1): %2.").arg(sqliteCode).arg(message)};
     }
+}
+
+Failure failureForServer(Call call, const QString &sqlState, const QString &message,
+                         const QString &uri)
+{
+    const QString text = oneLine(message);
+    if (call == Call::Open && isServerBusyAtOpen(message))
+        return {RegistroOccupato, QStringLiteral("Il server del registro %1 non accetta altre "
+                                                 "connessioni per ora; riprova fra qualche "
+                                                 "istante: %2.")
+                                      .arg(quoted(uri), text)};
+    if (call == Call::Open)
+        return {ErroreGenerale,
+                QStringLiteral("Impossibile connettersi al registro sul server %1: %2.")
+                    .arg(quoted(uri), text)};
+    const QString state = sqlState.toUpper();
+    const QString klass = state.left(2);
+    if (state.isEmpty() || klass == QLatin1String("08") || state == QLatin1String("57P01") ||
+        state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+        return {ConnessioneChiusa,
+                QStringLiteral("La connessione con il registro sul server %1 si è interrotta: %2.")
+                    .arg(quoted(uri), text)};
+    if (state == QLatin1String("23505"))
+        return keyRefused();
+    if (klass == QLatin1String("23"))
+        return {ValoreRifiutato,
+                QStringLiteral("Il registro ha rifiutato il valore: %1.").arg(text)};
+    if (klass == QLatin1String("22"))
+        return {ValoreNonConvertibile,
+                QStringLiteral("Un valore non è del tipo richiesto: %1.").arg(text)};
+    if (state == QLatin1String("42P01"))
+        return {TabellaMancante,
+                QStringLiteral("Tabella o query inesistente nel registro: %1.").arg(text)};
+    if (state == QLatin1String("42703"))
+        return {ColonnaMancante, QStringLiteral("Colonna inesistente nel registro: %1.").arg(text)};
+    if (state == QLatin1String("42501") || state == QLatin1String("25006"))
+        return {SolaLettura,
+                QStringLiteral("Il registro sul server %1 non consente a questo computer "
+                               "l'operazione: %2.")
+                    .arg(quoted(uri), text)};
+    if (klass == QLatin1String("42") || klass == QLatin1String("0A") ||
+        klass == QLatin1String("25") || klass == QLatin1String("26") ||
+        klass == QLatin1String("34"))
+        return {ComandoRifiutato,
+                QStringLiteral("Il registro ha rifiutato il comando: %1.").arg(text)};
+    if (state == QLatin1String("55P03") || state == QLatin1String("40001") ||
+        state == QLatin1String("40P01") || state == QLatin1String("57014"))
+        return {RegistroOccupato, QStringLiteral("Il registro sul server %1 è occupato da un altro "
+                                                 "computer; riprova fra qualche istante.")
+                                      .arg(quoted(uri))};
+    return {ErroreMotore,
+            QStringLiteral("Errore del registro (SQLSTATE %1): %2.").arg(state, text)};
+}
+
+bool isServerBusyAtOpen(const QString &message)
+{
+    // The server's own texts, in English and in Italian.
+    static const char *const notNow[] = {
+        "too many clients",
+        "remaining connection slots",
+        "is starting up",
+        "not yet accepting connections",
+        "troppi client",
+        "si sta avviando",
+        "non accetta ancora connessioni",
+    };
+    for (const char *text : notNow)
+        if (message.contains(QLatin1String(text), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 } // namespace Registro

@@ -41,4 +41,19 @@ enum class Call {
 // in the description where it helps.
 Failure failureFor(Call call, int sqliteCode, const QString &message, const QString &file = {});
 
+// The failure for a PostgreSQL register. `sqlState` is the server's SQLSTATE
+// (empty when the client reports the failure itself: a connection that could
+// not be made or was lost); `message` the server's or libpq's text; `uri` the
+// server's address, never with a password. At open every failure is the
+// general error, as a file that cannot be opened is; afterwards a lost
+// connection (class 08, 57P01 to 57P03, or no SQLSTATE at all) is not: the
+// register was reached, and the step that lost it reports it.
+Failure failureForServer(Call call, const QString &sqlState, const QString &message,
+                         const QString &uri);
+
+// Whether a server's refusal to connect only means "not now": too many
+// computers connected, or the server still starting up. Such an open is tried
+// again for as long as a busy file would be waited for.
+bool isServerBusyAtOpen(const QString &message);
+
 } // namespace Registro

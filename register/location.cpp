@@ -1,5 +1,7 @@
 #include "register/location.h"
 
+#include "register/server.h"
+
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -31,8 +33,55 @@ void setServerHost(const QString &host)
     s.sync();
 }
 
+// The server setting as written. An unquoted value with commas reads as a
+// list: it is put together again.
+QString serverSetting()
+{
+    const QVariant value = settings().value(QStringLiteral("postgres"));
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(',')).trimmed();
+    return value.toString().trimmed();
+}
+
+QString serverUri()
+{
+    const QString uri = serverSetting();
+    return uri.isEmpty() ? QString() : parseServerUri(uri).uri();
+}
+
+bool setServerUri(const QString &uri)
+{
+    const ServerAddress address = parseServerUri(uri);
+    if (!uri.trimmed().isEmpty() && !address.isValid())
+        return false;
+    QSettings s = settings();
+    if (uri.trimmed().isEmpty())
+        s.remove(QStringLiteral("postgres"));
+    else
+        s.setValue(QStringLiteral("postgres"), address.uri());
+    s.sync();
+    return true;
+}
+
+QString serverSettingProblem()
+{
+    const QString uri = serverSetting();
+    if (uri.isEmpty())
+        return {};
+    const ServerAddress address = parseServerUri(uri);
+    if (!address.isValid())
+        return QStringLiteral("l'impostazione «postgres» non si può usare: %1").arg(address.error);
+    if (address.passwordDropped)
+        return QStringLiteral("l'impostazione «postgres» contiene una password, che non viene "
+                              "usata: toglietela e scrivetela nel file delle password di "
+                              "PostgreSQL (~/.pgpass o PGPASSFILE)");
+    return {};
+}
+
 QString primaryDataSource()
 {
+    if (const QString uri = serverUri(); !uri.isEmpty())
+        return QStringLiteral("Data Source=") + uri;
     return QStringLiteral("Data Source=//") + serverHost() + QStringLiteral("/dati verifiche/") +
            FileName;
 }

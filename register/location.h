@@ -19,7 +19,19 @@ QString serverHost();
 void setServerHost(const QString &host);
 QString defaultServerHost(); // "SERVER", the name the classroom's server has
 
-// "Data Source=//HOST/dati verifiche/RegistroElettronicoMorvento.mdb".
+// The register on a PostgreSQL server: the second setting (key "postgres"), a
+// connection URI that takes the place of the file on the share when present.
+// serverUri() gives it without any password, and empty when the setting is
+// absent. setServerUri stores it without any password, and refuses (false) one
+// that cannot be used; an empty one removes the setting.
+QString serverUri();
+bool setServerUri(const QString &uri);
+// What is wrong with the server setting as written, for the administrator:
+// a password in it (ignored) or why it cannot be used; empty when nothing is.
+QString serverSettingProblem();
+
+// "Data Source=//HOST/dati verifiche/RegistroElettronicoMorvento.mdb", or with
+// the server setting "Data Source=postgresql://..." (see server.h).
 QString primaryDataSource();
 // "Data Source=F:/RegistroElettronicoMorvento.mdb".
 QString fallbackDataSource();

@@ -1,5 +1,7 @@
 #include "register/make.h"
 
+#include "register/server.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,7 +65,7 @@ bool fillDemo(QSqlDatabase &db, QString *error)
         test.bindValue(1, QString::fromUtf16(t.nome));
         test.bindValue(2, t.pagina);
         test.bindValue(3, t.numero);
-        test.bindValue(4, t.bloccato.isNull() ? QVariant() : QVariant(t.bloccato.toBool() ? 1 : 0));
+        test.bindValue(4, t.bloccato);
         if (!test.exec()) {
             *error = test.lastError().text();
             return false;
@@ -71,23 +73,85 @@ bool fillDemo(QSqlDatabase &db, QString *error)
     }
     return true;
 }
+
+// The statements of a script, each without its closing ";". A ";" inside
+// quotes or a dollar-quoted body does not end a statement.
+QStringList statementsOf(const QString &script)
+{
+    QString text;
+    for (const QString &line : script.split(QLatin1Char('\n')))
+        if (!line.trimmed().startsWith(QLatin1String("--")))
+            text += line + QLatin1Char('\n');
+    QStringList statements;
+    QString current;
+    QChar quote;
+    bool dollar = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (dollar) {
+            if (text.mid(i, 2) == QLatin1String("$$")) {
+                dollar = false;
+                current += QLatin1String("$$");
+                ++i;
+                continue;
+            }
+        } else if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (text.mid(i, 2) == QLatin1String("$$")) {
+            dollar = true;
+            current += QLatin1String("$$");
+            ++i;
+            continue;
+        } else if (c == QLatin1Char(';')) {
+            if (!current.trimmed().isEmpty())
+                statements << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+QStringList scriptStatements(const QString &resource)
+{
+    initSchema();
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return statementsOf(QString::fromUtf8(file.readAll()));
+}
 } // namespace
 
 QStringList schemaStatements()
 {
-    initSchema();
-    QFile file(QStringLiteral(":/register/schema.sql"));
-    if (!file.open(QIODevice::ReadOnly))
+    return scriptStatements(QStringLiteral(":/register/schema.sql"));
+}
+
+QStringList serverStatements()
+{
+    return scriptStatements(QStringLiteral(":/register/server.sql"));
+}
+
+QString fill(QSqlDatabase &db, bool server, bool demo)
+{
+    const QStringList schema = schemaStatements();
+    const QStringList rights = server ? serverStatements() : QStringList();
+    if (schema.isEmpty() || (server && rights.isEmpty()))
+        return QStringLiteral("schema del registro non trovato");
+    QString error;
+    if (!runAll(db, {QStringLiteral("BEGIN")}, &error))
+        return error;
+    if (runAll(db, schema, &error) && runAll(db, rights, &error) &&
+        (!demo || fillDemo(db, &error)) && runAll(db, {QStringLiteral("COMMIT")}, &error))
         return {};
-    QString text;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-        if (!line.trimmed().startsWith(QLatin1String("--")))
-            text += line + QLatin1Char('\n');
-    QStringList statements;
-    for (const QString &s : text.split(QLatin1Char(';')))
-        if (!s.trimmed().isEmpty())
-            statements << s.trimmed();
-    return statements;
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    return error;
 }
 
 QStringList demoStudents()
@@ -106,17 +170,38 @@ QStringList demoStudents()
     };
 }
 
+namespace {
+QString createOnServer(const QString &uri, bool demo)
+{
+    const Registro::ServerAddress address = Registro::parseServerUri(uri);
+    if (!address.isValid())
+        return address.error;
+    static int counter = 0;
+    const QString name = QStringLiteral("registro-server-%1").arg(++counter);
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        Registro::setUp(db, address, std::chrono::seconds(30));
+        if (!db.open())
+            error = db.lastError().databaseText().simplified();
+        else
+            error = fill(db, true, demo);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+} // namespace
+
 QString create(const QString &path, bool demo)
 {
+    if (Registro::isServerUri(path))
+        return createOnServer(path, demo);
     const QFileInfo info(path);
     if (info.exists())
         return QStringLiteral("il file «%1» esiste già").arg(path);
     if (!QDir().mkpath(info.absolutePath()))
         return QStringLiteral("impossibile creare la cartella «%1»").arg(info.absolutePath());
-    const QStringList statements = schemaStatements();
-    if (statements.isEmpty())
-        return QStringLiteral("schema del registro non trovato");
-
     static int counter = 0;
     const QString name = QStringLiteral("registro-nuovo-%1").arg(++counter);
     QString error;
@@ -130,14 +215,10 @@ QString create(const QString &path, bool demo)
         if (!db.open()) {
             error = db.lastError().text();
         } else {
-            const bool ok =
-                runAll(db,
-                       {QStringLiteral("PRAGMA journal_mode = DELETE"), QStringLiteral("BEGIN")},
-                       &error) &&
-                runAll(db, statements, &error) && (!demo || fillDemo(db, &error)) &&
-                runAll(db, {QStringLiteral("COMMIT")}, &error);
+            if (runAll(db, {QStringLiteral("PRAGMA journal_mode = DELETE")}, &error))
+                error = fill(db, false, demo);
             db.close();
-            if (!ok)
+            if (!error.isEmpty())
                 QFile::remove(info.absoluteFilePath());
         }
     }

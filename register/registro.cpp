@@ -1,8 +1,10 @@
 #include "register/registro.h"
 
 #include "platform/numbers.h"
+#include "register/server.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,9 +38,11 @@ bool isBusy(const QSqlError &error)
     return primary == 5 || primary == 6; // SQLITE_BUSY, SQLITE_LOCKED
 }
 
-Failure failure(Call call, const QSqlError &error, const QString &file)
+Failure failure(Call call, const QSqlError &error, const QString &source, bool server)
 {
-    return failureFor(call, sqliteCode(error), error.databaseText(), file);
+    if (server)
+        return failureForServer(call, error.nativeErrorCode(), error.databaseText(), source);
+    return failureFor(call, sqliteCode(error), error.databaseText(), source);
 }
 
 Failure objectOpen()
@@ -67,22 +71,22 @@ Failure conversionFailure(const QVariant &value)
             QStringLiteral("Il valore «%1» non è un numero intero.").arg(value.toString())};
 }
 
-// Prepares and runs a statement with its values. A register busy with another
+// Prepares and runs a statement with its values. A file busy with another
 // computer's write is waited for: SQLite's own handler waits first, and a step
 // it gives up on early (two writers in each other's way) is tried again until
-// the timeout has passed.
+// the timeout has passed. A server waits for its locks itself (lock_timeout).
 void runStatement(QSqlQuery &query, const QString &statement, const QVariantList &values,
-                  const QString &file)
+                  const QString &source, bool server)
 {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         if (!query.prepare(statement)) {
-            if (isBusy(query.lastError()) && waited.elapsed() < busyTimeout().count()) {
+            if (!server && isBusy(query.lastError()) && waited.elapsed() < busyTimeout().count()) {
                 QThread::msleep(20);
                 continue;
             }
-            throw failure(Call::Prepare, query.lastError(), file);
+            throw failure(Call::Prepare, query.lastError(), source, server);
         }
         for (qsizetype i = 0; i < values.size(); ++i)
             query.bindValue(int(i), values[i]);
@@ -90,8 +94,8 @@ void runStatement(QSqlQuery &query, const QString &statement, const QVariantList
             return;
         const QSqlError error = query.lastError();
         query.finish();
-        if (!isBusy(error) || waited.elapsed() >= busyTimeout().count())
-            throw failure(Call::Step, error, file);
+        if (server || !isBusy(error) || waited.elapsed() >= busyTimeout().count())
+            throw failure(Call::Step, error, source, server);
         QThread::msleep(20);
     }
 }
@@ -112,6 +116,31 @@ QString statementFor(const QString &commandText)
     QString name = text;
     name.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QStringLiteral("SELECT * FROM \"%1\"").arg(name);
+}
+
+bool isBareName(const QString &commandText)
+{
+    return statementFor(commandText) != commandText.trimmed();
+}
+
+// On a server a name is matched with regard to case, and unquoted names are
+// kept in lower case: a table asked for by name is looked up without regard
+// to case, its exact name first, as the file's engine does.
+QString serverStatementFor(const QString &commandText, QSqlDatabase db, const QString &source)
+{
+    if (!isBareName(commandText))
+        return commandText;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    runStatement(q,
+                 QStringLiteral("SELECT quote_ident(relname) FROM pg_class "
+                                "WHERE relkind IN ('r', 'v', 'm', 'f', 'p') "
+                                "AND pg_table_is_visible(oid) AND lower(relname) = lower(?) "
+                                "ORDER BY relname = ? DESC LIMIT 1"),
+                 {commandText.trimmed(), commandText.trimmed()}, source, true);
+    if (q.next())
+        return QStringLiteral("SELECT * FROM ") + q.value(0).toString();
+    return statementFor(commandText);
 }
 } // namespace
 
@@ -136,6 +165,10 @@ void Connection::open(const QString &connectionString, const QString &user, cons
 {
     if (isOpen())
         throw objectOpen();
+    if (const QString source = dataSourcePath(connectionString); isServerUri(source)) {
+        openServer(parseServerUri(source), user, password);
+        return;
+    }
     const QString file = localPath(dataSourcePath(connectionString));
     if (file.isEmpty())
         throw failureFor(Call::Open, 14, {}, file);
@@ -149,7 +182,7 @@ void Connection::open(const QString &connectionString, const QString &user, cons
         // mode=rw: an existing file only; a missing one is never created.
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         if (!db.open(user, password)) {
-            failed = failure(Call::Open, db.lastError(), file);
+            failed = failure(Call::Open, db.lastError(), file, false);
         } else {
             // The file is shared by a classroom over the network: keep the
             // rollback journal (WAL needs shared memory, which a network
@@ -167,7 +200,7 @@ void Connection::open(const QString &connectionString, const QString &user, cons
                 for (const QString &statement : setUp) {
                     QSqlQuery q(db);
                     q.setForwardOnly(true);
-                    runStatement(q, statement, {}, file);
+                    runStatement(q, statement, {}, file, false);
                     // A file without a single table (an empty file is one) is
                     // no register: a copy that failed, say.
                     if (statement.startsWith(QLatin1String("SELECT")) && q.next() &&
@@ -191,6 +224,51 @@ void Connection::open(const QString &connectionString, const QString &user, cons
     }
     m_name = name;
     m_file = file;
+    m_server = false;
+}
+
+void Connection::openServer(const ServerAddress &address, const QString &user,
+                            const QString &password)
+{
+    const QString uri = address.uri();
+    if (!address.isValid())
+        throw Failure(ErroreGenerale,
+                      QStringLiteral("L'indirizzo del registro sul server non si può usare: %1.")
+                          .arg(address.error));
+    const QString name = nextConnectionName();
+    Failure failed(0, {});
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!db.isValid()) {
+            failed = Failure(ErroreGenerale,
+                             QStringLiteral("Impossibile connettersi al registro sul server «%1»: "
+                                            "manca il driver PostgreSQL di Qt (libqt6sql6-psql).")
+                                 .arg(uri));
+        } else {
+            setUp(db, address, busyTimeout());
+            // Too many computers at once, or a server still starting: wait as
+            // for a busy file, a little longer each time.
+            QElapsedTimer waited;
+            waited.start();
+            for (int pause = 10;; pause = std::min(pause * 2, 80)) {
+                ok = user.isEmpty() ? db.open() : db.open(user, password);
+                if (ok)
+                    break;
+                failed = failure(Call::Open, db.lastError(), uri, true);
+                if (failed.code() != RegistroOccupato || waited.elapsed() >= busyTimeout().count())
+                    break;
+                QThread::msleep(pause + QRandomGenerator::global()->bounded(pause));
+            }
+        }
+    }
+    if (!ok) {
+        QSqlDatabase::removeDatabase(name);
+        throw failed;
+    }
+    m_name = name;
+    m_file = uri;
+    m_server = true;
 }
 
 void Connection::requireOpen() const
@@ -204,7 +282,7 @@ void Connection::execute(const QString &statement, const QVariantList &values)
     requireOpen();
     QSqlQuery query(QSqlDatabase::database(m_name, false));
     query.setForwardOnly(true);
-    runStatement(query, statement, values, m_file);
+    runStatement(query, statement, values, m_file, m_server);
     query.finish();
 }
 
@@ -234,11 +312,15 @@ void RowSet::open(const QString &commandText, Connection &connection, const QVar
     connection.requireOpen();
     if (isOpen())
         throw objectOpen();
-    m_statement = statementFor(commandText);
     m_values = values;
     m_connection = &connection;
     connection.m_rowSets.append(this);
     try {
+        m_statement =
+            connection.m_server
+                ? serverStatementFor(commandText, QSqlDatabase::database(connection.m_name, false),
+                                     connection.m_file)
+                : statementFor(commandText);
         run();
     } catch (...) {
         close();
@@ -250,7 +332,7 @@ void RowSet::run()
 {
     m_query = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection->m_name, false));
     m_query->setForwardOnly(true);
-    runStatement(*m_query, m_statement, m_values, m_connection->m_file);
+    runStatement(*m_query, m_statement, m_values, m_connection->m_file, m_connection->m_server);
     m_position = -1;
     m_eof = false;
     fetch();
@@ -268,7 +350,7 @@ void RowSet::fetch()
     m_row.clear();
     m_eof = true;
     if (error.isValid())
-        throw failure(Call::Step, error, m_connection->m_file);
+        throw failure(Call::Step, error, m_connection->m_file, m_connection->m_server);
 }
 
 void RowSet::moveFirst()

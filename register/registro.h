@@ -14,9 +14,13 @@
 #include <memory>
 
 // The register database: an SQLite file on the school's share, opened where it
-// lies and never created. Every failure is a Failure with one of the codes of
-// errors.h. Values always travel as bound parameters ("?" in the statement).
+// lies and never created, or a PostgreSQL server (server.h) when the data
+// source is a postgresql:// URI. Every failure is a Failure with one of the
+// codes of errors.h. Values always travel as bound parameters ("?" in the
+// statement).
 namespace Registro {
+
+struct ServerAddress;
 
 // How long a step waits for a register that another computer is writing.
 std::chrono::milliseconds busyTimeout();
@@ -33,8 +37,10 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // "Provider=...;Data Source=PATH". The register has no users: user and
-    // password are empty. Opening an open connection fails.
+    // "Provider=...;Data Source=PATH" or "...;Data Source=postgresql://...".
+    // The file has no users: user and password are empty; a server's user is
+    // the URI's, its password libpq's password file's. Opening an open
+    // connection fails.
     void open(const QString &connectionString, const QString &user = {},
               const QString &password = {});
     bool isOpen() const { return !m_name.isEmpty(); }
@@ -45,15 +51,17 @@ public:
     // Closes the connection and every row set still open on it.
     void close();
 
-    // The register file on this machine.
+    // The register file on this machine, or the server's URI.
     const QString &file() const { return m_file; }
 
 private:
     friend class RowSet;
     void requireOpen() const;
+    void openServer(const ServerAddress &address, const QString &user, const QString &password);
 
     QString m_name;
     QString m_file;
+    bool m_server = false;
     QList<RowSet *> m_rowSets;
 };
 

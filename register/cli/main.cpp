@@ -1,9 +1,10 @@
-// registro: keeps the school's register file. Each verb is one job:
-//   registro create FILE [--demo]
+// registro: keeps the school's register file or server. Each verb is one job:
+//   registro create FILE|URI [--demo]
 //   registro path [primary|fallback]
 //   registro import-class | add-test | lock | unlock | results (teacher/teacherverbs.h)
 #include "register/location.h"
 #include "register/make.h"
+#include "register/server.h"
 #include "teacher/teacherverbs.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ int create(const QStringList &args)
             files << a;
     }
     if (files.size() != 1) {
-        print(stderr, QStringLiteral("uso: registro create FILE [--demo]\n"));
+        print(stderr, QStringLiteral("uso: registro create FILE|URI [--demo]\n"));
         return 2;
     }
     const QString error = RegistroNuovo::create(files.first(), demo);
@@ -64,20 +65,33 @@ int path(const QStringList &args)
     }
     const QString source = which == QLatin1String("primary") ? Registro::primaryDataSource()
                                                              : Registro::fallbackDataSource();
-    print(stdout, Registro::localPath(Registro::dataSourcePath(source)) + QLatin1Char('\n'));
+    const QString written = Registro::dataSourcePath(source);
+    if (Registro::isServerUri(written)) {
+        // The server's URI, never with a password.
+        if (const QString problem = Registro::serverSettingProblem(); !problem.isEmpty())
+            print(stderr, QStringLiteral("registro path: %1\n").arg(problem));
+        print(stdout, written + QLatin1Char('\n'));
+        return 0;
+    }
+    print(stdout, Registro::localPath(written) + QLatin1Char('\n'));
     return 0;
 }
 
 const QList<Verb> &verbs()
 {
     static const QList<Verb> v = {
-        {"create", "create FILE [--demo]",
-         "crea un registro vuoto nel file FILE (che non deve esistere); con --demo vi mette una "
-         "classe di prova e le verifiche 312 (sbloccata), 313 (bloccata) e 314 (bloccato nullo)",
+        {"create", "create FILE|URI [--demo]",
+         "crea un registro vuoto nel file FILE (che non deve esistere) o, con un URI "
+         "postgresql://, le sue tabelle e i diritti del ruolo registro_aula nel database del "
+         "server (collegandosi come il proprietario del database, con la password del file delle "
+         "password); con --demo vi mette una classe di prova e le verifiche 312 (sbloccata), 313 "
+         "(bloccata) e 314 (bloccato nullo)",
          create},
         {"path", "path [primary|fallback]",
          "scrive il file in cui il programma cerca il registro principale (sul server indicato "
-         "dall'impostazione \"server\") o quello di riserva (F:), secondo REGISTRO_MOUNT_ROOT",
+         "dall'impostazione \"server\") o quello di riserva (F:), secondo REGISTRO_MOUNT_ROOT; "
+         "con l'impostazione \"postgres\" il registro principale è l'URI del server, scritto "
+         "senza password",
          path},
         {"import-class", "import-class FILE CSV [--codes-from-file | --first-code N]",
          "aggiunge al registro FILE la classe del file CSV salvato da un foglio di calcolo "

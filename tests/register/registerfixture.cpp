@@ -2,6 +2,7 @@
 
 #include "register/location.h"
 #include "register/make.h"
+#include "tests/register/pgserver.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -40,11 +41,75 @@ RegisterFixture::RegisterFixture()
     qputenv("REGISTRO_MOUNT_ROOT",
             QDir(m_dir.path()).filePath(QStringLiteral("mnt")).toLocal8Bit());
     Registro::setServerHost(QStringLiteral("aula3"));
+    Registro::setServerUri({});
 }
 
 RegisterFixture::~RegisterFixture()
 {
     qunsetenv("REGISTRO_MOUNT_ROOT");
+    Registro::setServerUri({});
+}
+
+namespace {
+PgServer *&theServer()
+{
+    static PgServer *server = nullptr;
+    return server;
+}
+} // namespace
+
+void RegisterFixture::bothEngines()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+void RegisterFixture::setServer(PgServer *server)
+{
+    theServer() = server;
+}
+
+PgServer *RegisterFixture::server()
+{
+    return theServer();
+}
+
+void RegisterFixture::makePrimary(Engine engine, bool demo)
+{
+    m_engine = engine;
+    if (engine == Engine::File) {
+        make(primaryFile(), demo);
+        return;
+    }
+    QVERIFY2(server(), "no PostgreSQL server for this test");
+    m_database = server()->createRegister(demo);
+    QVERIFY2(!m_database.isEmpty(), qPrintable(server()->error()));
+    QVERIFY(Registro::setServerUri(server()->classroomUri(m_database)));
+}
+
+QString RegisterFixture::primary()
+{
+    return Registro::provider() + Registro::primaryDataSource();
+}
+
+void RegisterFixture::execPrimary(const QStringList &statements) const
+{
+    if (m_engine == Engine::File) {
+        exec(primaryFile(), statements);
+        return;
+    }
+    const QString error = server()->exec(m_database, statements);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+QVariantList RegisterFixture::columnPrimary(const QString &query) const
+{
+    if (m_engine == Engine::File)
+        return column(primaryFile(), query);
+    const QVariantList values = server()->column(m_database, query);
+    [&] { QVERIFY2(server()->error().isEmpty(), qPrintable(server()->error())); }();
+    return values;
 }
 
 QString RegisterFixture::primaryFile() const

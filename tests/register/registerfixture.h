@@ -5,14 +5,41 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+class PgServer;
+
 // Real register files for a test: a mount root of its own in a temporary
 // folder, the file server's host name set to "aula3" in settings of its own,
-// and the two places the program looks for the register.
+// and the two places the program looks for the register. The primary can
+// instead be a database of the executable's throwaway PostgreSQL server, named
+// by the "postgres" setting.
 class RegisterFixture
 {
 public:
+    enum class Engine { File, Server };
+
     RegisterFixture();
     ~RegisterFixture();
+
+    static Engine engineOf(bool server) { return server ? Engine::Server : Engine::File; }
+    // A `_data` for a case that runs on the register file and on the server:
+    // the column "server".
+    static void bothEngines();
+
+    // The server of this test executable, started in initTestCase.
+    static void setServer(PgServer *server);
+    static PgServer *server();
+
+    // The primary register on `engine`, with the demo class and tests or empty;
+    // on the server, the setting points at a new database of it.
+    void makePrimary(Engine engine, bool demo = true);
+    Engine engine() const { return m_engine; }
+    const QString &database() const { return m_database; }
+    // The connection string of the primary, as the start-up checks open it.
+    static QString primary();
+    // As the teachers' tools: statements on the primary, or the first column
+    // of every row of a query.
+    void execPrimary(const QStringList &statements) const;
+    QVariantList columnPrimary(const QString &query) const;
 
     QString root() const { return m_dir.path(); }
     // root/mnt/aula3/dati verifiche/RegistroElettronicoMorvento.mdb
@@ -30,4 +57,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    Engine m_engine = Engine::File;
+    QString m_database;
 };

@@ -4,6 +4,7 @@
 #include "platform/program.h"
 #include "register/make.h"
 #include "register/registro.h"
+#include "tests/register/pgserver.h"
 #include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
@@ -12,11 +13,25 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QSettings>
 #include <QSqlDatabase>
 
 #include <cstdio>
+#include <memory>
+
+using Engine = RegisterFixture::Engine;
 
 namespace {
+
+// On the server the classroom reads only what it is granted; a table that a
+// test makes anew is granted as server.sql grants the register's own.
+QStringList granted(bool server, const QString &table)
+{
+    if (!server)
+        return {};
+    return {QStringLiteral("GRANT SELECT ON %1 TO registro_aula").arg(table)};
+}
+
 const QString Catasto =
     QStringLiteral("Catasto dei terreni: terreni, proprietari, comuni e colture pag 120 n 4");
 
@@ -99,36 +114,58 @@ private slots:
         Program::setExeName(QStringLiteral("312ProgettazioneDB"));
     }
     void cleanup() { QVERIFY(QSqlDatabase::connectionNames().isEmpty()); }
-    void cleanupTestCase() { Gui::freshRun(); }
+    // One server for the whole executable.
+    void initTestCase()
+    {
+        m_server = std::make_unique<PgServer>();
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        RegisterFixture::setServer(m_server.get());
+    }
+    void cleanupTestCase()
+    {
+        Gui::freshRun();
+        RegisterFixture::setServer(nullptr);
+        m_server.reset();
+    }
 
+    void primaryRegister_data() { RegisterFixture::bothEngines(); }
     void primaryRegister();
     void fallbackWithoutAWord_data();
     void fallbackWithoutAWord();
+    void neitherRegisterEndsAfterOneMessage_data();
     void neitherRegisterEndsAfterOneMessage();
+    void emptyClassList_data() { RegisterFixture::bothEngines(); }
     void emptyClassList();
     void lookup_data();
     void lookup();
+    void lockedTestEndsTheProgram_data() { RegisterFixture::bothEngines(); }
     void lockedTestEndsTheProgram();
     void otherFailuresEndTheChecksSilently_data();
     void otherFailuresEndTheChecksSilently();
+    void columnsWithoutRegardToCase_data() { RegisterFixture::bothEngines(); }
     void columnsWithoutRegardToCase();
+
+private:
+    std::unique_ptr<PgServer> m_server;
 };
 
 // The demo class in the register's order after the guest, names with quotes and
 // accents as they are; the test found; the connection closed again.
 void TestPreparaVerifica::primaryRegister()
 {
+    QFETCH(bool, server);
     RegisterFixture fx;
-    fx.make(fx.primaryFile());
-    fx.exec(fx.primaryFile(), {"INSERT INTO \"elencoALunni5°Attuale\" VALUES (7, 'Zanetti \"Gigi\" "
-                               "Luigi')"});
+    fx.makePrimary(RegisterFixture::engineOf(server));
+    fx.execPrimary({"INSERT INTO \"elencoALunni5°Attuale\" VALUES (7, 'Zanetti \"Gigi\" Luigi')"});
     Boxes boxes;
     Module1::preparaVerifica();
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(Module1::StringaConnessione, Registro::primaryDataSource());
+    QCOMPARE(Module1::StringaConnessione.startsWith(QLatin1String("Data Source=postgresql://")),
+             server);
     QCOMPARE(Module1::CodiceVerifica, "312");
-    // IdAlunno 7, added last, is the register's last row: the list is sorted
-    // neither by the program nor by code.
+    // IdAlunno 7, added last, is the register's last row on both engines: the
+    // list is sorted neither by the program nor by code.
     QStringList expected = demoEntries();
     expected.append(QStringLiteral("Zanetti \"Gigi\" Luigi|7"));
     QCOMPARE(nameList(), expected);
@@ -139,19 +176,35 @@ void TestPreparaVerifica::primaryRegister()
 
 void TestPreparaVerifica::fallbackWithoutAWord_data()
 {
-    QTest::addColumn<QString>("primary"); // "-" missing, "/" no share folder, else content
+    // "-" missing, "/" no share folder, a URI the server setting, else content
+    QTest::addColumn<QString>("primary");
     QTest::newRow("primary missing") << "-";
     QTest::newRow("share not mounted") << "/";
     QTest::newRow("primary not a database") << "PK\x03\x04 this is a zip file, not a register";
+    QTest::newRow("server not running")
+        << "postgresql://aula@127.0.0.1:%2/registro?sslmode=disable";
+    QTest::newRow("server refuses the login")
+        << "postgresql://preside@127.0.0.1:%1/postgres?sslmode=disable";
+    QTest::newRow("server setting unusable") << "postgresql://aula@127.0.0.1:%1,x/registro";
 }
 
 void TestPreparaVerifica::fallbackWithoutAWord()
 {
     QFETCH(QString, primary);
     RegisterFixture fx;
+    if (primary.startsWith(QLatin1String("postgresql:")))
+        QVERIFY(Registro::setServerUri(
+                    primary
+                        .replace(QLatin1String("%1"),
+                                 QString::number(RegisterFixture::server()->port()))
+                        .replace(QLatin1String("%2"), QString::number(PgServer::freePort()))) ||
+                primary.contains(QLatin1Char(',')));
+    if (primary.contains(QLatin1Char(',')))
+        QSettings(QStringLiteral("VuvaDuruzozaziv"), QStringLiteral("VuvaDuruzozaziv"))
+            .setValue(QStringLiteral("postgres"), primary);
     fx.make(fx.fallbackFile());
     fx.exec(fx.fallbackFile(), {"DELETE FROM \"elencoALunni5°Attuale\" WHERE IdAlunno > 102"});
-    if (primary == QLatin1String("-")) {
+    if (primary == QLatin1String("-") || primary.startsWith(QLatin1String("postgresql:"))) {
         QDir().mkpath(QFileInfo(fx.primaryFile()).absolutePath());
     } else if (primary != QLatin1String("/")) {
         QDir().mkpath(QFileInfo(fx.primaryFile()).absolutePath());
@@ -165,12 +218,24 @@ void TestPreparaVerifica::fallbackWithoutAWord()
     QCOMPARE(Module1::StringaConnessione, "Data Source=F:/RegistroElettronicoMorvento.mdb");
     QCOMPARE(nameList(), QStringList({"ospite|0", "Rossi Giulia|101", "D'Angelo Chiara|102"}));
     QCOMPARE(exercise(), Catasto);
-    QCOMPARE(QFile::exists(fx.primaryFile()), primary.size() > 1);
+    QCOMPARE(QFile::exists(fx.primaryFile()),
+             primary.size() > 1 && !primary.startsWith(QLatin1String("postgresql:")));
+}
+
+void TestPreparaVerifica::neitherRegisterEndsAfterOneMessage_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("no file on the share") << false;
+    QTest::newRow("server not running") << true;
 }
 
 void TestPreparaVerifica::neitherRegisterEndsAfterOneMessage()
 {
+    QFETCH(bool, server);
     RegisterFixture fx;
+    if (server)
+        QVERIFY(Registro::setServerUri(
+            QStringLiteral("postgresql://aula@127.0.0.1:%1/registro").arg(PgServer::freePort())));
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VUVA_EXE_NAME"), QStringLiteral("312ProgettazioneDB"));
     const Child::Result r = Child::start(QStringLiteral("main"), env, {}, 20000);
@@ -182,9 +247,10 @@ void TestPreparaVerifica::neitherRegisterEndsAfterOneMessage()
 
 void TestPreparaVerifica::emptyClassList()
 {
+    QFETCH(bool, server);
     RegisterFixture fx;
-    fx.make(fx.primaryFile());
-    fx.exec(fx.primaryFile(), {"DELETE FROM \"elencoALunni5°Attuale\""});
+    fx.makePrimary(RegisterFixture::engineOf(server));
+    fx.execPrimary({"DELETE FROM \"elencoALunni5°Attuale\""});
     Boxes boxes;
     Module1::preparaVerifica();
     QCOMPARE(boxes.shown.size(), 1);
@@ -199,44 +265,49 @@ void TestPreparaVerifica::emptyClassList()
 
 void TestPreparaVerifica::lookup_data()
 {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<QString>("exeName");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("found, unlocked") << "312ProgettazioneDB"
-                                     << "312"
-                                     << "" << Catasto;
-    QTest::newRow("bloccato null")
-        << "314Noleggio"
-        << "314"
-        << ""
-        << "Noleggio di biciclette: mezzi, clienti e noleggi pag 126 n 2";
-    QTest::newRow("not found")
-        << "399ProgettazioneDB"
-        << "399"
-        << "L'esercizio con questo codice (399) non è stato ancora caricato nella tabella delle "
-           "verofiche"
-        << "Da inserire nella tabella del database";
-    QTest::newRow("two characters") << "31"
-                                    << "31"
-                                    << ""
-                                    << "Scuola pag 7 n 1";
-    QTest::newRow("null page and number") << "320Vuota"
-                                          << "320"
-                                          << ""
-                                          << "Vuota pag  n ";
+    for (const bool server : {false, true}) {
+        const QByteArray engine = server ? "server: " : "file: ";
+        QTest::newRow(engine + "found, unlocked") << server << "312ProgettazioneDB"
+                                                  << "312"
+                                                  << "" << Catasto;
+        QTest::newRow(engine + "bloccato null")
+            << server << "314Noleggio"
+            << "314"
+            << ""
+            << "Noleggio di biciclette: mezzi, clienti e noleggi pag 126 n 2";
+        QTest::newRow(engine + "not found")
+            << server << "399ProgettazioneDB"
+            << "399"
+            << "L'esercizio con questo codice (399) non è stato ancora caricato nella tabella "
+               "delle verofiche"
+            << "Da inserire nella tabella del database";
+        QTest::newRow(engine + "two characters") << server << "31"
+                                                 << "31"
+                                                 << ""
+                                                 << "Scuola pag 7 n 1";
+        QTest::newRow(engine + "null page and number") << server << "320Vuota"
+                                                       << "320"
+                                                       << ""
+                                                       << "Vuota pag  n ";
+    }
 }
 
 void TestPreparaVerifica::lookup()
 {
+    QFETCH(bool, server);
     QFETCH(QString, exeName);
     QFETCH(QString, code);
     QFETCH(QString, box);
     QFETCH(QString, caption);
     RegisterFixture fx;
-    fx.make(fx.primaryFile());
-    fx.exec(fx.primaryFile(), {"INSERT INTO Verifiche VALUES (31, 'Scuola', 7, 1, 0)",
-                               "INSERT INTO Verifiche VALUES (320, 'Vuota', NULL, NULL, 0)"});
+    fx.makePrimary(RegisterFixture::engineOf(server));
+    fx.execPrimary({"INSERT INTO Verifiche VALUES (31, 'Scuola', 7, 1, FALSE)",
+                    "INSERT INTO Verifiche VALUES (320, 'Vuota', NULL, NULL, FALSE)"});
     Program::setExeName(exeName);
     Boxes boxes;
     Module1::preparaVerifica();
@@ -255,8 +326,9 @@ void TestPreparaVerifica::lookup()
 
 void TestPreparaVerifica::lockedTestEndsTheProgram()
 {
+    QFETCH(bool, server);
     RegisterFixture fx;
-    fx.make(fx.primaryFile());
+    fx.makePrimary(RegisterFixture::engineOf(server));
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VUVA_EXE_NAME"), QStringLiteral("313Biblioteca"));
     const Child::Result r = Child::start(QStringLiteral("main"), env, {}, 20000);
@@ -268,35 +340,49 @@ void TestPreparaVerifica::lockedTestEndsTheProgram()
 
 void TestPreparaVerifica::otherFailuresEndTheChecksSilently_data()
 {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<QStringList>("damage");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("code");
-    QTest::newRow("no table of tests")
-        << QStringList{"DROP TABLE Verifiche"} << demoEntries() << "312";
-    QTest::newRow("a student without a code")
-        << QStringList{"CREATE TABLE c AS SELECT * FROM \"elencoALunni5°Attuale\"",
-                       "DROP TABLE \"elencoALunni5°Attuale\"",
-                       "CREATE TABLE \"elencoALunni5°Attuale\" (IdAlunno, NomeAlunno)",
-                       "INSERT INTO \"elencoALunni5°Attuale\" SELECT * FROM c WHERE IdAlunno < 103",
-                       "INSERT INTO \"elencoALunni5°Attuale\" VALUES ('tre', 'Senza Codice')",
-                       "INSERT INTO \"elencoALunni5°Attuale\" SELECT * FROM c WHERE IdAlunno >= "
-                       "103"}
-        << QStringList{"ospite|0", "Rossi Giulia|101", "D'Angelo Chiara|102", "Senza Codice|"}
-        << "";
-    QTest::newRow("no class list")
-        << QStringList{"DROP TABLE \"elencoALunni5°Attuale\""} << QStringList{"ospite|0"} << "";
+    for (const bool server : {false, true}) {
+        const QByteArray engine = server ? "server: " : "file: ";
+        QTest::newRow(engine + "no table of tests")
+            << server << QStringList{"DROP TABLE Verifiche"} << demoEntries() << "312";
+        QTest::newRow(engine + "a student without a code")
+            << server
+            << QStringList{"CREATE TABLE c AS SELECT * FROM \"elencoALunni5°Attuale\"",
+                           "DROP TABLE \"elencoALunni5°Attuale\"",
+                           "CREATE TABLE \"elencoALunni5°Attuale\" (IdAlunno TEXT, NomeAlunno "
+                           "TEXT)",
+                           "INSERT INTO \"elencoALunni5°Attuale\" SELECT CAST(IdAlunno AS TEXT), "
+                           "NomeAlunno FROM c WHERE IdAlunno < 103",
+                           "INSERT INTO \"elencoALunni5°Attuale\" VALUES ('tre', 'Senza Codice')",
+                           "INSERT INTO \"elencoALunni5°Attuale\" SELECT CAST(IdAlunno AS TEXT), "
+                           "NomeAlunno FROM c WHERE IdAlunno >= 103"} +
+                   granted(server, QStringLiteral("\"elencoALunni5°Attuale\""))
+            << QStringList{"ospite|0", "Rossi Giulia|101", "D'Angelo Chiara|102", "Senza Codice|"}
+            << "";
+        QTest::newRow(engine + "no class list")
+            << server << QStringList{"DROP TABLE \"elencoALunni5°Attuale\""}
+            << QStringList{"ospite|0"} << "";
+    }
+    // The server's own refusals: a class list the classroom may not read.
+    QTest::newRow("server: class list not granted")
+        << true << QStringList{"REVOKE SELECT ON \"elencoALunni5°Attuale\" FROM registro_aula"}
+        << QStringList{"ospite|0"} << "";
 }
 
 // The checks stop at the failed step without a word; the exercise label keeps
 // its design caption and the run goes on.
 void TestPreparaVerifica::otherFailuresEndTheChecksSilently()
 {
+    QFETCH(bool, server);
     QFETCH(QStringList, damage);
     QFETCH(QStringList, names);
     QFETCH(QString, code);
     RegisterFixture fx;
-    fx.make(fx.primaryFile());
-    fx.exec(fx.primaryFile(), damage);
+    fx.makePrimary(RegisterFixture::engineOf(server));
+    fx.execPrimary(damage);
     Boxes boxes;
     Module1::preparaVerifica();
     QVERIFY(boxes.shown.isEmpty());
@@ -306,16 +392,22 @@ void TestPreparaVerifica::otherFailuresEndTheChecksSilently()
     QCOMPARE(exercise(), "Label3");
 }
 
+// Columns as the teachers' tools wrote them, in any case; on the server even
+// quoted, so that only a case-blind match finds them.
 void TestPreparaVerifica::columnsWithoutRegardToCase()
 {
+    QFETCH(bool, server);
     RegisterFixture fx;
-    QDir().mkpath(QFileInfo(fx.primaryFile()).absolutePath());
-    fx.exec(fx.primaryFile(),
-            {"CREATE TABLE \"elencoALunni5°Attuale\" (IDALUNNO INTEGER, nomealunno TEXT)",
-             "INSERT INTO \"elencoALunni5°Attuale\" VALUES (9, 'Niccolò Ça')",
-             "CREATE TABLE Verifiche (idverifica INTEGER, NOME TEXT, Pagina INTEGER, "
-             "NUMERO INTEGER, BLOCCATO BOOLEAN, Classe TEXT)",
-             "INSERT INTO Verifiche VALUES (312, 'Catasto', 120, 4, 0, '5A')"});
+    fx.makePrimary(RegisterFixture::engineOf(server), false);
+    fx.execPrimary(
+        QStringList{
+            "DROP TABLE \"elencoALunni5°Attuale\"", "DROP TABLE Verifiche",
+            "CREATE TABLE \"elencoALunni5°Attuale\" (\"IDALUNNO\" INTEGER, nomealunno TEXT)",
+            "INSERT INTO \"elencoALunni5°Attuale\" VALUES (9, 'Niccolò Ça')",
+            "CREATE TABLE Verifiche (idverifica INTEGER, NOME TEXT, Pagina INTEGER, "
+            "NUMERO INTEGER, \"BLOCCATO\" BOOLEAN, Classe TEXT)",
+            "INSERT INTO Verifiche VALUES (312, 'Catasto', 120, 4, FALSE, '5A')"} +
+        granted(server, QStringLiteral("\"elencoALunni5°Attuale\", Verifiche")));
     Boxes boxes;
     Module1::preparaVerifica();
     QVERIFY(boxes.shown.isEmpty());

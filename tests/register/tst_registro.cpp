@@ -1,5 +1,7 @@
 #include "register/make.h"
 #include "register/registro.h"
+#include "register/server.h"
+#include "tests/register/pgserver.h"
 #include "tests/register/registerfixture.h"
 #include "tests/support/testmain.h"
 
@@ -8,16 +10,20 @@
 #include <QFile>
 #include <QProcess>
 #include <QSemaphore>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace Registro;
+using Engine = RegisterFixture::Engine;
 
 namespace {
+
 QString connectionTo(const QString &file)
 {
     return provider() + QStringLiteral("Data Source=") + file;
@@ -128,6 +134,18 @@ class TestRegistro : public QObject
 {
     Q_OBJECT
 private slots:
+    // One server for the whole executable.
+    void initTestCase()
+    {
+        m_server = std::make_unique<PgServer>();
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        RegisterFixture::setServer(m_server.get());
+    }
+    void cleanupTestCase()
+    {
+        RegisterFixture::setServer(nullptr);
+        m_server.reset();
+    }
     void init() { setBusyTimeout(std::chrono::seconds(30)); }
     void cleanup() { QVERIFY(QSqlDatabase::connectionNames().isEmpty()); }
 
@@ -140,13 +158,18 @@ private slots:
     void openFailures_data();
     void openFailures();
     void openSetsUpForAShare();
+    void connectionLifecycle_data() { RegisterFixture::bothEngines(); }
     void connectionLifecycle();
 
+    void rowSets_data() { RegisterFixture::bothEngines(); }
     void rowSets();
+    void columnsWithoutRegardToCase_data() { RegisterFixture::bothEngines(); }
     void columnsWithoutRegardToCase();
     void queryFailures_data();
     void queryFailures();
+    void valuesTravelAsParameters_data() { RegisterFixture::bothEngines(); }
     void valuesTravelAsParameters();
+    void uniqueKey_data() { RegisterFixture::bothEngines(); }
     void uniqueKey();
     void conversions();
 
@@ -156,6 +179,21 @@ private slots:
     void readOnlyRegister();
 
     void registroCommand();
+
+    void serverAddress_data();
+    void serverAddress();
+    void serverSetting();
+    void serverOpenFailures_data();
+    void serverOpenFailures();
+    void classroomRole();
+    void exactNamesOnTheServer();
+    void serverFailureCodes_data();
+    void serverFailureCodes();
+    void serverGoneMidRun();
+    void registroCommandOnAServer();
+
+private:
+    std::unique_ptr<PgServer> m_server;
 };
 
 void TestRegistro::failureCodes_data()
@@ -331,16 +369,18 @@ void TestRegistro::openSetsUpForAShare()
     QCOMPARE(pragma("busy_timeout", "timeout"), "45000");
 }
 
+// The cases below run on both engines: the register file and the server.
 void TestRegistro::connectionLifecycle()
 {
+    QFETCH(bool, server);
     RegisterFixture fx;
-    fx.make(fx.fallbackFile());
+    fx.makePrimary(RegisterFixture::engineOf(server));
     Connection cn;
-    cn.open(connectionTo(fx.fallbackFile()));
+    cn.open(fx.primary());
     QVERIFY(cn.isOpen());
     QCOMPARE(QSqlDatabase::connectionNames().size(), 1);
     // Opening an open connection fails, and not with the general error.
-    QCOMPARE(codeOf([&] { cn.open(connectionTo(fx.fallbackFile())); }), ConnessioneAperta);
+    QCOMPARE(codeOf([&] { cn.open(fx.primary()); }), ConnessioneAperta);
     RowSet rs;
     rs.open(QStringLiteral("Verifiche"), cn);
     QVERIFY(rs.isOpen());
@@ -351,19 +391,21 @@ void TestRegistro::connectionLifecycle()
     QCOMPARE(codeOf([&] { cn.execute(QStringLiteral("SELECT 1")); }), ConnessioneChiusa);
     {
         Connection scoped;
-        scoped.open(connectionTo(fx.fallbackFile()));
+        scoped.open(fx.primary());
     }
     QVERIFY(QSqlDatabase::connectionNames().isEmpty());
 }
 
 void TestRegistro::rowSets()
 {
+    QFETCH(bool, server);
     RegisterFixture fx;
-    fx.make(fx.primaryFile());
+    fx.makePrimary(RegisterFixture::engineOf(server));
     Connection cn;
-    cn.open(connectionTo(fx.primaryFile()));
+    cn.open(fx.primary());
 
-    // A table by its name: the rows in the register's order, the first current.
+    // A table by its name, the class list's exact name with its degree sign:
+    // the rows in the register's order, the first current.
     RowSet rs;
     rs.open(QStringLiteral("elencoALunni5°Attuale"), cn);
     QStringList names;
@@ -393,6 +435,14 @@ void TestRegistro::rowSets()
     QVERIFY(rs.eof());
     rs.close();
 
+    // A locked test reads as yes, an unlocked one as no.
+    rs.open(QStringLiteral("SELECT * FROM Verifiche WHERE IdVerifica = ?"), cn, {313});
+    QVERIFY(isYes(rs.value(QStringLiteral("BLOCCATO"))));
+    rs.close();
+    rs.open(QStringLiteral("SELECT * FROM Verifiche WHERE IdVerifica = ?"), cn, {312});
+    QVERIFY(!isYes(rs.value(QStringLiteral("bloccato"))));
+    rs.close();
+
     // No rows: the end at once.
     rs.open(QStringLiteral("SELECT * FROM Verifiche WHERE IdVerifica = ?"), cn, {999});
     QVERIFY(rs.eof());
@@ -400,10 +450,11 @@ void TestRegistro::rowSets()
 
 void TestRegistro::columnsWithoutRegardToCase()
 {
+    QFETCH(bool, server);
     RegisterFixture fx;
-    fx.make(fx.primaryFile());
+    fx.makePrimary(RegisterFixture::engineOf(server));
     Connection cn;
-    cn.open(connectionTo(fx.primaryFile()));
+    cn.open(fx.primary());
     // The insert writes IdALunno and NumComputer, the query reads IdAlunno and numcomputer.
     cn.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, "
                               "NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -418,36 +469,51 @@ void TestRegistro::columnsWithoutRegardToCase()
     QCOMPARE(toDate(rs.value(QStringLiteral("data"))), QDate(2008, 3, 5));
     QCOMPARE(toText(rs.value(QStringLiteral("SOLUZIONE"))), "§4§");
     QCOMPARE(codeOf([&] { rs.value(QStringLiteral("Nome")); }), ColonnaMancante);
+    rs.close();
+    // A table asked for by name, in any case.
+    rs.open(QStringLiteral("VALUTAZIONI"), cn);
+    QCOMPARE(toText(rs.value(QStringLiteral("NumComputer"))), "SERVER");
 }
 
 void TestRegistro::queryFailures_data()
 {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<QString>("command");
     QTest::addColumn<quint32>("code");
-    QTest::newRow("missing table") << "Compiti" << TabellaMancante;
-    QTest::newRow("missing column") << "SELECT Voto FROM Valutazioni" << ColonnaMancante;
-    QTest::newRow("refused statement") << "SELEC * FROM Verifiche" << ComandoRifiutato;
+    for (const bool server : {false, true}) {
+        const QByteArray engine = server ? "server: " : "file: ";
+        QTest::newRow(engine + "missing table") << server << "Compiti" << TabellaMancante;
+        QTest::newRow(engine + "missing column")
+            << server << "SELECT Voto FROM Valutazioni" << ColonnaMancante;
+        QTest::newRow(engine + "refused statement")
+            << server << "SELEC * FROM Verifiche" << ComandoRifiutato;
+    }
 }
 
 void TestRegistro::queryFailures()
 {
+    QFETCH(bool, server);
     QFETCH(QString, command);
     QFETCH(quint32, code);
     RegisterFixture fx;
-    fx.make(fx.primaryFile());
+    fx.makePrimary(RegisterFixture::engineOf(server));
     Connection cn;
-    cn.open(connectionTo(fx.primaryFile()));
+    cn.open(fx.primary());
     RowSet rs;
     QCOMPARE(codeOf([&] { rs.open(command, cn); }), code);
     QVERIFY(!rs.isOpen());
+    // The connection is still usable after a refused command.
+    rs.open(QStringLiteral("Verifiche"), cn);
+    QVERIFY(!rs.eof());
 }
 
 void TestRegistro::valuesTravelAsParameters()
 {
+    QFETCH(bool, server);
     RegisterFixture fx;
-    fx.make(fx.primaryFile());
+    fx.makePrimary(RegisterFixture::engineOf(server));
     Connection cn;
-    cn.open(connectionTo(fx.primaryFile()));
+    cn.open(fx.primary());
     const auto count = [&](const QString &name) {
         RowSet rs;
         int n = 0;
@@ -460,14 +526,16 @@ void TestRegistro::valuesTravelAsParameters()
     QCOMPARE(count(QStringLiteral("D'Angelo Chiara")), 1);
     QCOMPARE(count(QStringLiteral("Bianchi Niccolò")), 1);
     QCOMPARE(count(QStringLiteral("x' OR '1'='1")), 0);
+    QCOMPARE(count(QStringLiteral("x\\' OR 1=1 --")), 0);
 }
 
 void TestRegistro::uniqueKey()
 {
+    QFETCH(bool, server);
     RegisterFixture fx;
-    fx.make(fx.primaryFile());
+    fx.makePrimary(RegisterFixture::engineOf(server));
     Connection cn;
-    cn.open(connectionTo(fx.primaryFile()));
+    cn.open(fx.primary());
     const QString insert = QStringLiteral(
         "INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, NumComputer, Soluzione) "
         "VALUES (?, ?, ?, ?, ?, ?)");
@@ -485,9 +553,8 @@ void TestRegistro::uniqueKey()
     cn.execute(insert,
                {105, 313, QDate(2008, 3, 6), 90, QStringLiteral("4"), QStringLiteral("other")});
     cn.close();
-    QCOMPARE(fx.column(fx.primaryFile(),
-                       "SELECT Punteggio || ' ' || NumComputer || ' ' || Soluzione || ' ' || Data "
-                       "FROM Valutazioni WHERE IdAlunno = 105 ORDER BY IdVerifica"),
+    QCOMPARE(fx.columnPrimary("SELECT Punteggio || ' ' || NumComputer || ' ' || Soluzione || ' ' "
+                              "|| Data FROM Valutazioni WHERE IdAlunno = 105 ORDER BY IdVerifica"),
              QVariantList({"57 3 first 2008-03-05", "90 4 other 2008-03-06"}));
 }
 
@@ -621,9 +688,348 @@ void TestRegistro::registroCommand()
 
     QByteArray out;
     QCOMPARE(registro({QStringLiteral("--help")}, &out), 0);
-    QVERIFY(out.contains("create FILE [--demo]"));
+    QVERIFY(out.contains("create FILE|URI [--demo]"));
     QCOMPARE(registro({QStringLiteral("cancella")}, &out), 2);
     QCOMPARE(registro({QStringLiteral("create")}, &out), 2);
+}
+
+// --- The register on a server only
+
+void TestRegistro::serverAddress_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("uri"); // "" when it cannot be used
+    QTest::addColumn<bool>("passwordDropped");
+    QTest::newRow("plain") << "postgresql://aula@srv:5433/registro?sslmode=verify-full"
+                           << "postgresql://aula@srv:5433/registro?sslmode=verify-full" << false;
+    QTest::newRow("short scheme, no port or user") << "postgres://srv/registro"
+                                                   << "postgresql://srv/registro" << false;
+    QTest::newRow("password in the user part") << "postgresql://aula:s3gr3t0@srv/registro"
+                                               << "postgresql://aula@srv/registro" << true;
+    QTest::newRow("password with @ and /")
+        << "postgresql://aula:a@b/c@srv/registro?sslmode=require"
+        << "postgresql://aula@srv/registro?sslmode=require" << true;
+    QTest::newRow("password as a parameter")
+        << "postgresql://srv/registro?user=aula&password=s3gr3t0&sslmode=require"
+        << "postgresql://aula@srv/registro?sslmode=require" << true;
+    QTest::newRow("certificate's key password")
+        << "postgresql://srv/r?sslcert=/etc/aula.crt&sslpassword=x"
+        << "postgresql://srv/r?sslcert=%2Fetc%2Faula.crt" << true;
+    QTest::newRow("IPv6 and encoded names")
+        << "postgresql://aula%20tre@[::1]:5432/reg%C3%ACstro"
+        << "postgresql://aula%20tre@[::1]:5432/reg%C3%ACstro" << false;
+    QTest::newRow("bad port") << "postgresql://aula:pw@srv:99999/r"
+                              << "" << false;
+    QTest::newRow("two servers") << "postgresql://a,b/r"
+                                 << "" << false;
+    QTest::newRow("unknown parameter") << "postgresql://srv/r?sslmod=require"
+                                       << "" << false;
+    QTest::newRow("semicolon in a value") << "postgresql://srv/r?application_name=a%3Bhost%3Dx"
+                                          << "" << false;
+    QTest::newRow("not a URI") << "host=srv dbname=r password=x"
+                               << "" << false;
+}
+
+// A URI never keeps a password, and one that cannot be used says why without
+// quoting it.
+void TestRegistro::serverAddress()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, uri);
+    QFETCH(bool, passwordDropped);
+    const ServerAddress a = parseServerUri(written);
+    QCOMPARE(a.isValid(), !uri.isEmpty());
+    if (!uri.isEmpty()) {
+        QCOMPARE(a.uri(), uri);
+        QCOMPARE(a.passwordDropped, passwordDropped);
+        QCOMPARE(parseServerUri(a.uri()).uri(), uri);
+    } else {
+        QVERIFY(isServerUri(a.uri()));
+        QVERIFY(!a.uri().contains(QLatin1String("pw")));
+        QCOMPARE(parseServerUri(a.uri()).error, a.error);
+        QVERIFY(!a.error.contains(QLatin1String("password=x")));
+    }
+    QVERIFY(!a.uri().contains(QLatin1String("s3gr3t0")));
+}
+
+// The setting takes the place of the file on the share, keeps the fallback
+// file as it is, and a password written in it is neither shown nor used: the
+// password file gives the right one.
+void TestRegistro::serverSetting()
+{
+    RegisterFixture fx;
+    fx.makePrimary(Engine::Server);
+    const QString uri = RegisterFixture::server()->classroomUri(fx.database());
+    QCOMPARE(primaryDataSource(), QStringLiteral("Data Source=") + uri);
+    QCOMPARE(fallbackDataSource(), "Data Source=F:/RegistroElettronicoMorvento.mdb");
+    QSettings(QStringLiteral("VuvaDuruzozaziv"), QStringLiteral("VuvaDuruzozaziv"))
+        .setValue(QStringLiteral("postgres"),
+                  QString(uri).replace(QStringLiteral("aula@"), QStringLiteral("aula:sbagliata@")));
+    QCOMPARE(primaryDataSource(), QStringLiteral("Data Source=") + uri);
+    Connection cn;
+    cn.open(fx.primary());
+    QCOMPARE(cn.file(), uri);
+    // The administrator is told, without the password being shown.
+    QProcess p;
+    p.start(QStringLiteral(REGISTRO_EXE), {QStringLiteral("path")});
+    p.waitForFinished();
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), uri + QLatin1Char('\n'));
+    const QString warning = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(warning.contains(QLatin1String("password")) &&
+                 !warning.contains(QLatin1String("sbagliata")),
+             qPrintable(warning));
+    // Stored again through the layer, the password is gone from the file too.
+    QVERIFY(setServerUri(
+        QString(uri).replace(QStringLiteral("aula@"), QStringLiteral("aula:sbagliata@"))));
+    QCOMPARE(QSettings(QStringLiteral("VuvaDuruzozaziv"), QStringLiteral("VuvaDuruzozaziv"))
+                 .value(QStringLiteral("postgres"))
+                 .toString(),
+             uri);
+    QVERIFY(!setServerUri(QStringLiteral("postgresql://srv:0/r")));
+    // Without the setting the register is the file on the share again.
+    QVERIFY(setServerUri({}));
+    QCOMPARE(primaryDataSource(),
+             "Data Source=//aula3/dati verifiche/RegistroElettronicoMorvento.mdb");
+}
+
+void TestRegistro::serverOpenFailures_data()
+{
+    QTest::addColumn<QString>("uri"); // %1 the server's port, %2 a port without a server
+    QTest::addColumn<QString>("descriptionHas");
+    QTest::newRow("nothing listening") << "postgresql://aula@127.0.0.1:%2/registro1?sslmode=disable"
+                                       << "postgresql://aula@127.0.0.1:%2/registro1";
+    QTest::newRow("no such database") << "postgresql://aula@127.0.0.1:%1/nessuno?sslmode=disable"
+                                      << "nessuno";
+    QTest::newRow("user not in the password file")
+        << "postgresql://prof:segreto@127.0.0.1:%1/registro1?sslmode=disable"
+        << "prof";
+    QTest::newRow("TLS required, server without")
+        << "postgresql://aula@127.0.0.1:%1/registro1?sslmode=require"
+        << "SSL";
+    QTest::newRow("no such host") << "postgresql://aula@host.invalid/registro1"
+                                  << "host.invalid";
+    QTest::newRow("unusable address") << "postgresql://aula:segreto@127.0.0.1:0/registro1"
+                                      << "porta";
+}
+
+// Every way of not reaching the server is the general error, as a file that
+// cannot be opened is; the description never holds a password.
+void TestRegistro::serverOpenFailures()
+{
+    QFETCH(QString, uri);
+    QFETCH(QString, descriptionHas);
+    RegisterFixture fx;
+    const QString port = QString::number(RegisterFixture::server()->port());
+    const QString nobody = QString::number(PgServer::freePort());
+    const auto filled = [&](QString text) {
+        return text.replace(QLatin1String("%1"), port).replace(QLatin1String("%2"), nobody);
+    };
+    const QString written = filled(uri);
+    Connection cn;
+    try {
+        cn.open(provider() + QStringLiteral("Data Source=") + written);
+        QFAIL("opened");
+    } catch (const Failure &f) {
+        QCOMPARE(f.code(), ErroreGenerale);
+        QVERIFY(!isKeyRefusal(f));
+        QVERIFY2(f.description().contains(filled(descriptionHas)), qPrintable(f.description()));
+        QVERIFY2(!f.description().contains(QLatin1String("segreto")), qPrintable(f.description()));
+    }
+    QVERIFY(!cn.isOpen());
+}
+
+// The classroom's role reads and adds, and changes or removes nothing.
+void TestRegistro::classroomRole()
+{
+    RegisterFixture fx;
+    fx.makePrimary(Engine::Server);
+    Connection cn;
+    cn.open(fx.primary());
+    cn.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, "
+                              "NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
+               {104, 312, QDate(2008, 3, 5), 40, QStringLiteral("7"), QStringLiteral("§1§")});
+    const QString refused[] = {
+        QStringLiteral("UPDATE Valutazioni SET Punteggio = 100 WHERE IdAlunno = 104"),
+        QStringLiteral("DELETE FROM Valutazioni WHERE IdAlunno = 104"),
+        QStringLiteral("UPDATE Verifiche SET bloccato = FALSE"),
+        QStringLiteral("DELETE FROM \"elencoALunni5°Attuale\""),
+        QStringLiteral("INSERT INTO Verifiche (IdVerifica, nome) VALUES (999, 'mia')"),
+    };
+    for (const QString &statement : refused) {
+        try {
+            cn.execute(statement);
+            QFAIL(qPrintable(QStringLiteral("allowed: ") + statement));
+        } catch (const Failure &f) {
+            QVERIFY2(f.code() == SolaLettura,
+                     qPrintable(statement + QLatin1String(": ") + f.description()));
+        }
+    }
+    cn.close();
+    QCOMPARE(fx.columnPrimary("SELECT Punteggio FROM Valutazioni"), QVariantList{40});
+    // What the layer cannot even send (it prepares every statement) is denied
+    // too: emptying a table, changing its design, making new tables.
+    QCOMPARE(fx.columnPrimary(
+                 "SELECT bool_or(has_table_privilege('aula', t, p)) FROM unnest(ARRAY["
+                 "'valutazioni', 'verifiche', '\"elencoALunni5°Attuale\"']) t, unnest(ARRAY["
+                 "'UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES', 'TRIGGER']) p"),
+             QVariantList{false});
+    QCOMPARE(fx.columnPrimary("SELECT has_schema_privilege('aula', 'public', 'CREATE') OR "
+                              "has_table_privilege('aula', 'verifiche', 'INSERT')"),
+             QVariantList{false});
+    QCOMPARE(fx.columnPrimary("SELECT count(*) FROM \"elencoALunni5°Attuale\""), QVariantList{20});
+}
+
+// The class list keeps its exact name beside a name that differs only in case.
+void TestRegistro::exactNamesOnTheServer()
+{
+    RegisterFixture fx;
+    fx.makePrimary(Engine::Server);
+    fx.execPrimary({"CREATE TABLE \"ELENCOALUNNI5°ATTUALE\" (IdAlunno INTEGER, NomeAlunno TEXT)",
+                    "INSERT INTO \"ELENCOALUNNI5°ATTUALE\" VALUES (1, 'Altra Classe')",
+                    "GRANT SELECT ON \"ELENCOALUNNI5°ATTUALE\" TO registro_aula"});
+    Connection cn;
+    cn.open(fx.primary());
+    RowSet rs;
+    rs.open(QStringLiteral("elencoALunni5°Attuale"), cn);
+    QCOMPARE(toText(rs.value(QStringLiteral("NomeAlunno"))), "Rossi Giulia");
+    rs.close();
+    rs.open(QStringLiteral("ELENCOALUNNI5°ATTUALE"), cn);
+    QCOMPARE(toText(rs.value(QStringLiteral("NomeAlunno"))), "Altra Classe");
+    rs.close();
+    // A name that matches none in any case is a missing table.
+    QCOMPARE(codeOf([&] { rs.open(QStringLiteral("elencoALunni4°Attuale"), cn); }),
+             TabellaMancante);
+}
+
+void TestRegistro::serverFailureCodes_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<QString>("sqlState");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<quint32>("code");
+    const int open = int(Call::Open), prepare = int(Call::Prepare), step = int(Call::Step);
+    QTest::newRow("open: refused") << open << ""
+                                   << "Connection refused" << ErroreGenerale;
+    QTest::newRow("open: password") << open << ""
+                                    << "FATAL: password authentication failed" << ErroreGenerale;
+    QTest::newRow("open: shutting down")
+        << open << ""
+        << "FATAL: the database system is shutting down" << ErroreGenerale;
+    QTest::newRow("open: too many") << open << ""
+                                    << "FATAL: sorry, too many clients already" << RegistroOccupato;
+    QTest::newRow("open: troppi") << open << ""
+                                  << "FATAL: spiacente, troppi client già connessi"
+                                  << RegistroOccupato;
+    QTest::newRow("open: starting") << open << ""
+                                    << "the database system is starting up" << RegistroOccupato;
+    QTest::newRow("step: unique key") << step << "23505"
+                                      << "" << ErroreGenerale;
+    QTest::newRow("step: not null") << step << "23502"
+                                    << "" << ValoreRifiutato;
+    QTest::newRow("step: check") << step << "23514"
+                                 << "" << ValoreRifiutato;
+    QTest::newRow("step: bad integer") << step << "22P02"
+                                       << "" << ValoreNonConvertibile;
+    QTest::newRow("step: out of range") << step << "22003"
+                                        << "" << ValoreNonConvertibile;
+    QTest::newRow("prepare: no table") << prepare << "42P01"
+                                       << "" << TabellaMancante;
+    QTest::newRow("prepare: no column") << prepare << "42703"
+                                        << "" << ColonnaMancante;
+    QTest::newRow("prepare: syntax") << prepare << "42601"
+                                     << "" << ComandoRifiutato;
+    QTest::newRow("step: no right") << step << "42501"
+                                    << "" << SolaLettura;
+    QTest::newRow("step: read-only server") << step << "25006"
+                                            << "" << SolaLettura;
+    QTest::newRow("step: lock timeout") << step << "55P03"
+                                        << "" << RegistroOccupato;
+    QTest::newRow("step: deadlock") << step << "40P01"
+                                    << "" << RegistroOccupato;
+    QTest::newRow("step: terminated") << step << "57P01"
+                                      << "" << ConnessioneChiusa;
+    QTest::newRow("step: link failure") << step << "08006"
+                                        << "" << ConnessioneChiusa;
+    QTest::newRow("step: connection gone")
+        << step << ""
+        << "server closed the connection unexpectedly" << ConnessioneChiusa;
+    QTest::newRow("step: disk full") << step << "53100"
+                                     << "" << ErroreMotore;
+    QTest::newRow("step: internal") << step << "XX000"
+                                    << "" << ErroreMotore;
+}
+
+void TestRegistro::serverFailureCodes()
+{
+    QFETCH(int, call);
+    QFETCH(QString, sqlState);
+    QFETCH(QString, message);
+    QFETCH(quint32, code);
+    const Failure f =
+        failureForServer(Call(call), sqlState, message, QStringLiteral("postgresql://srv/r"));
+    QCOMPARE(f.code(), code);
+    QVERIFY(!f.description().isEmpty());
+    QCOMPARE(isKeyRefusal(f), sqlState == QLatin1String("23505"));
+}
+
+// A server that goes away mid-run: the open connection reports it with its own
+// code, not the general error (the register was reached, and nothing says the
+// result is stored); a new connection to the stopped server is the general
+// error, as at start-up; once it is back, a new connection works.
+void TestRegistro::serverGoneMidRun()
+{
+    RegisterFixture fx;
+    fx.makePrimary(Engine::Server);
+    PgServer &pg = *RegisterFixture::server();
+    Connection cn;
+    cn.open(fx.primary());
+    RowSet rs;
+    rs.open(QStringLiteral("Verifiche"), cn);
+    rs.close();
+    QVERIFY2(pg.dropClassroomConnections().isEmpty(), qPrintable(pg.error()));
+    QCOMPARE(codeOf([&] { rs.open(QStringLiteral("Verifiche"), cn); }), ConnessioneChiusa);
+    QCOMPARE(codeOf([&] {
+                 cn.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica) "
+                                           "VALUES (?, ?)"),
+                            {101, 312});
+             }),
+             ConnessioneChiusa);
+    cn.close();
+
+    QVERIFY2(pg.stop(), qPrintable(pg.error()));
+    Connection again;
+    QCOMPARE(codeOf([&] { again.open(fx.primary()); }), ErroreGenerale);
+    QVERIFY2(pg.restart(), qPrintable(pg.error()));
+    again.open(fx.primary());
+    again.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica) VALUES (?, ?)"),
+                  {101, 312});
+    again.close();
+    QCOMPARE(fx.columnPrimary("SELECT count(*) FROM Valutazioni"), QVariantList{1});
+}
+
+// registro create makes the tables and the classroom's rights on a server, as
+// the school's administrator does once.
+void TestRegistro::registroCommandOnAServer()
+{
+    PgServer &pg = *RegisterFixture::server();
+    QVERIFY2(pg.exec(QStringLiteral("postgres"), {"CREATE DATABASE scuola"}).isEmpty(),
+             qPrintable(pg.error()));
+    QProcess p;
+    p.start(QStringLiteral(REGISTRO_EXE),
+            {QStringLiteral("create"), pg.adminUri(QStringLiteral("scuola")),
+             QStringLiteral("--demo")});
+    p.waitForFinished();
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QCOMPARE(pg.column(QStringLiteral("scuola"), "SELECT count(*) FROM \"elencoALunni5°Attuale\""),
+             QVariantList{20});
+    QCOMPARE(pg.column(QStringLiteral("scuola"),
+                       "SELECT IdVerifica || ':' || coalesce(bloccato::text, 'null') "
+                       "FROM Verifiche ORDER BY 1"),
+             QVariantList({"312:false", "313:true", "314:null"}));
+    Connection cn;
+    cn.open(provider() + QStringLiteral("Data Source=") +
+            pg.classroomUri(QStringLiteral("scuola")));
+    QCOMPARE(codeOf([&] { cn.execute(QStringLiteral("DELETE FROM Verifiche")); }), SolaLettura);
 }
 
 VUVA_TEST_MAIN(TestRegistro)
