@@ -4,6 +4,7 @@
 #include "platform/program.h"
 #include "tests/login/login.h"
 #include "tests/questions/rightanswers.h"
+#include "tests/register/pgserver.h"
 #include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
@@ -34,39 +35,64 @@ QByteArray recordOf(const QString &name, const QString &score)
 } // namespace
 
 // Whole runs from Main to the result on the panel, every window worked with
-// clicks: a student who stores, the same student again, the guest.
+// clicks: a student who stores, the same student again, the guest; on the
+// register file and on the server alike.
 class TestWholeRun : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase()
     {
-        QVERIFY(work.isValid());
-        QDir::setCurrent(work.path());
-        fx.make(fx.primaryFile());
+        m_server = std::make_unique<PgServer>();
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        RegisterFixture::setServer(m_server.get());
     }
-    void init()
+    void init() { freshRun(); }
+    void cleanup() { QDir::setCurrent(QCoreApplication::applicationDirPath()); }
+    void cleanupTestCase()
+    {
+        Gui::freshRun();
+        RegisterFixture::setServer(nullptr);
+        m_server.reset();
+    }
+
+    void threeRuns_data() { RegisterFixture::bothEngines(); }
+    void threeRuns();
+
+private:
+    static void freshRun()
     {
         Gui::freshRun();
         Clock::setSource([] { return Now; });
         Program::setExeName(QStringLiteral("312ProgettazioneDB"));
     }
-    void cleanupTestCase()
-    {
-        Gui::freshRun();
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
-    }
+    void studentStoresTheResult(const RegisterFixture &fx);
+    void sameStudentAgainIsPractice(const RegisterFixture &fx);
+    void guestStoresTheRecordOnly(const RegisterFixture &fx);
 
-    void studentStoresTheResult();
-    void sameStudentAgainIsPractice();
-    void guestStoresTheRecordOnly();
-
-private:
-    QTemporaryDir work;
-    RegisterFixture fx;
+    std::unique_ptr<PgServer> m_server;
 };
 
-void TestWholeRun::studentStoresTheResult()
+void TestWholeRun::threeRuns()
+{
+    QFETCH(bool, server);
+    RegisterFixture fx;
+    fx.makePrimary(RegisterFixture::engineOf(server));
+    // The computer's results file, kept across its three runs.
+    QTemporaryDir computer;
+    QDir::setCurrent(computer.path());
+    studentStoresTheResult(fx);
+    if (QTest::currentTestFailed())
+        return;
+    freshRun();
+    sameStudentAgainIsPractice(fx);
+    if (QTest::currentTestFailed())
+        return;
+    freshRun();
+    guestStoresTheRecordOnly(fx);
+}
+
+void TestWholeRun::studentStoresTheResult(const RegisterFixture &fx)
 {
     Gui::ModalScript script;
     Login::signIn(script, QStringLiteral("Bianchi Niccolò"), QStringLiteral("7"));
@@ -75,11 +101,10 @@ void TestWholeRun::studentStoresTheResult()
     Module1::Main();
 
     QVERIFY(script.finished());
-    QCOMPARE(RegisterFixture::column(
-                 fx.primaryFile(), "SELECT IdAlunno || '|' || IdVerifica || '|' || Data || '|' || "
-                                   "Punteggio || '|' || NumComputer FROM Valutazioni"),
+    QCOMPARE(fx.columnPrimary("SELECT IdAlunno || '|' || IdVerifica || '|' || Data || '|' || "
+                              "Punteggio || '|' || NumComputer FROM Valutazioni"),
              QVariantList{"103|312|2026-12-18|100|7"});
-    QCOMPARE(RegisterFixture::column(fx.primaryFile(), "SELECT Soluzione FROM Valutazioni"),
+    QCOMPARE(fx.columnPrimary("SELECT Soluzione FROM Valutazioni"),
              QVariantList{RightAnswers::Answers});
     QCOMPARE(localFile(), recordOf("Bianchi Niccolò", "100"));
     QCOMPARE(panelLabel("lblDatiMemorizzati")->text(), "MEMORIZZAZIONE DATI COMPLETATA");
@@ -90,7 +115,7 @@ void TestWholeRun::studentStoresTheResult()
     QTRY_COMPARE(Forms::get<frmValutazione>().frameGeometry().height(), 3600 / 15);
 }
 
-void TestWholeRun::sameStudentAgainIsPractice()
+void TestWholeRun::sameStudentAgainIsPractice(const RegisterFixture &fx)
 {
     QString warning;
     Gui::ModalScript script;
@@ -109,15 +134,14 @@ void TestWholeRun::sameStudentAgainIsPractice()
              "dal computer n° 7\n"
              "puoi solo farla per esercitazione ma il tuo punteggio non verrà registrato!");
     // The first result stays as it was.
-    QCOMPARE(RegisterFixture::column(fx.primaryFile(),
-                                     "SELECT Punteggio || '|' || NumComputer FROM Valutazioni"),
+    QCOMPARE(fx.columnPrimary("SELECT Punteggio || '|' || NumComputer FROM Valutazioni"),
              QVariantList{"100|7"});
     QCOMPARE(panelLabel("lblDatiMemorizzati")->text(),
              "I DATI NON VERRANNO REGISTRATI PERCHE' AVEVI GIA' EFFETTUATO LA PROVA!");
     QCOMPARE(localFile(), recordOf("Bianchi Niccolò", "100") + recordOf("Bianchi Niccolò", "0"));
 }
 
-void TestWholeRun::guestStoresTheRecordOnly()
+void TestWholeRun::guestStoresTheRecordOnly(const RegisterFixture &fx)
 {
     Gui::ModalScript script;
     Login::signIn(script, QStringLiteral("ospite"), QStringLiteral("SERVER"));
@@ -126,8 +150,7 @@ void TestWholeRun::guestStoresTheRecordOnly()
     Module1::Main();
 
     QVERIFY(script.finished());
-    QCOMPARE(RegisterFixture::column(fx.primaryFile(), "SELECT count(*) FROM Valutazioni"),
-             QVariantList{1});
+    QCOMPARE(fx.columnPrimary("SELECT count(*) FROM Valutazioni").value(0).toInt(), 1);
     QCOMPARE(panelLabel("lblDatiMemorizzati")->text(),
              "I DATI NON VERRANNO REGISTRATI PERCHE' SEI OSPITE");
     QCOMPARE(localFile().right(100), recordOf("ospite", "0"));
