@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "register/errors.h"
 #include "tests/app/storagerun.h"
+#include "tests/register/pgserver.h"
 #include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
@@ -78,7 +79,18 @@ private slots:
         QDir::setCurrent(work->path());
     }
     void cleanup() { QDir::setCurrent(QCoreApplication::applicationDirPath()); }
-    void cleanupTestCase() { Gui::freshRun(); }
+    void initTestCase()
+    {
+        m_server = std::make_unique<PgServer>();
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        RegisterFixture::setServer(m_server.get());
+    }
+    void cleanupTestCase()
+    {
+        Gui::freshRun();
+        RegisterFixture::setServer(nullptr);
+        m_server.reset();
+    }
 
     void storesRowAndRecord();
     void secondResultRefused();
@@ -90,8 +102,10 @@ private slots:
     void unreachableRegisterGivenUp();
     void failedInsertIsNotReportedAsStored();
     void twoComputersAtOnce();
+    void serverGoneAndBack();
 
 private:
+    std::unique_ptr<PgServer> m_server;
     std::unique_ptr<QTemporaryDir> work;
 };
 
@@ -280,6 +294,28 @@ void TestRegistraRisultato::twoComputersAtOnce()
     for (const char *code : {"105", "106"})
         QCOMPARE(QFileInfo(work->filePath(QString::fromLatin1(code) + "/VerificheCasa.txt")).size(),
                  100);
+}
+
+// The server register stopped at the end of the test: the student is asked to
+// try again, and the row is stored once the server is back.
+void TestRegistraRisultato::serverGoneAndBack()
+{
+    RegisterFixture fx;
+    fx.makePrimary(RegisterFixture::Engine::Server);
+    StorageRun run(QStringLiteral("Bianchi Niccolò"), QStringLiteral("105"));
+    run.answer({MessageBox::Answer::Yes, MessageBox::Answer::Yes});
+    run.onBox = [&](const MessageBox::Shown &) {
+        if (run.shown.size() == 2)
+            QVERIFY(m_server->restart());
+    };
+    QVERIFY(m_server->stop());
+
+    Module1::registraRisultato();
+
+    QCOMPARE(run.texts(), (QStringList{Retry, Retry}));
+    QCOMPARE(fx.columnPrimary("SELECT IdAlunno || '|' || Punteggio FROM Valutazioni"),
+             QVariantList{"105|57"});
+    QCOMPARE(StorageRun::label("lblDatiMemorizzati")->text(), Stored);
 }
 
 VUVA_TEST_MAIN(TestRegistraRisultato)
