@@ -72,16 +72,25 @@ QString XSession::run(const QString &program, const QStringList &args, int timeo
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+QList<qulonglong> XSession::windows(const QString &title) const
+{
+    QList<qulonglong> found;
+    const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"), title})
+                                .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &id : ids)
+        found.append(id.toULongLong());
+    return found;
+}
+
 qulonglong XSession::waitForWindow(const QString &title, int timeoutMs) const
 {
     QElapsedTimer t;
     t.start();
     do {
-        const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), title})
-                                    .split(u'\n', Qt::SkipEmptyParts);
+        const QList<qulonglong> ids = windows(title);
         if (!ids.isEmpty())
-            return ids.last().toULongLong();
+            return ids.last();
         QThread::msleep(50);
     } while (t.elapsed() < timeoutMs);
     return 0;
@@ -154,6 +163,21 @@ void XSession::key(const QString &keys) const
 {
     xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} +
             keys.split(u' ', Qt::SkipEmptyParts));
+}
+
+void XSession::type(const QString &text) const
+{
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+void XSession::activate(qulonglong window) const
+{
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}
+
+QString XSession::title(qulonglong window) const
+{
+    return xdotool({QStringLiteral("getwindowname"), QString::number(window)}).trimmed();
 }
 
 void XSession::closeBox(qulonglong window) const
