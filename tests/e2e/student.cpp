@@ -106,58 +106,73 @@ bool signIn(const XSession &x, const QString &student, const QString &computer)
     return x.waitUntilGone(login);
 }
 
+void fillRight(const XSession &x, int n, qulonglong q)
+{
+    switch (n) {
+    case 1:
+        x.click(q, 64 + 28, 176 + 12); // "4"
+        break;
+    case 2:
+        for (QPoint p :
+             {QPoint(368 + 36, 104 + 8), QPoint(272 + 28, 152 + 8), QPoint(368 + 36, 208 + 8),
+              QPoint(488 + 52, 264 + 16), QPoint(280 + 32, 336 + 8), QPoint(280 + 32, 392 + 8),
+              QPoint(272 + 28, 448 + 8)})
+            x.click(q, p.x(), p.y());
+        break;
+    case 3: // "N : M" three times
+        for (QPoint p :
+             {QPoint(432 + 36, 136 + 8), QPoint(432 + 36, 208 + 8), QPoint(440 + 36, 296 + 8)})
+            x.click(q, p.x(), p.y());
+        break;
+    case 4:
+        choose(x, q, {496 + 72, 120 + 10}, QStringLiteral("TIPO")); // CmbElenco_0
+        choose(x, q, {296 + 72, 328 + 10}, QStringLiteral("TER"));  // CmbElenco_1
+        choose(x, q, {288 + 72, 496 + 10}, QStringLiteral("COM"));  // CmbElenco_2
+        choose(x, q, {104 + 72, 120 + 10}, QStringLiteral("PRO"));  // CmbElenco_3
+        break;
+    case 5: {
+        // The attributes in the order of the list, each with the entity list
+        // it belongs to; the first one is dragged each time.
+        const int targets[] = {4, 1, 2, 2, 1, 3, 4, 3, 4, 1, 2, 2, 1};
+        const QPoint lists[] = {{},
+                                {8 + 52, 280 + 70},
+                                {200 + 60, 280 + 70},
+                                {376 + 60, 280 + 70},
+                                {568 + 56, 280 + 70}};
+        for (int target : targets) {
+            x.drag(q, {200 + 30, 64 + 8}, lists[target]);
+            QThread::msleep(150);
+        }
+        break;
+    }
+    }
+}
+
+bool confirm(const XSession &x, int n, qulonglong q)
+{
+    switch (n) {
+    case 1:
+        return clickAway(x, q, {152 + 48, 144 + 20});
+    case 3:
+        return clickAway(x, q, {456 + 48, 328 + 20});
+    case 5:
+        return clickAway(x, q, {448 + 48, 576 + 20});
+    default: // the close box confirms as OK does
+        return closeAway(x, q);
+    }
+}
+
 bool answerRight(const XSession &x)
 {
-    const qulonglong q1 = x.waitForWindow(questionTitle(1));
-    if (!q1)
-        return false;
-    x.click(q1, 64 + 28, 176 + 12); // "4"
-    if (!clickAway(x, q1, {152 + 48, 144 + 20}))
-        return false;
-
-    const qulonglong q2 = x.waitForWindow(questionTitle(2));
-    if (!q2)
-        return false;
-    for (QPoint p :
-         {QPoint(368 + 36, 104 + 8), QPoint(272 + 28, 152 + 8), QPoint(368 + 36, 208 + 8),
-          QPoint(488 + 52, 264 + 16), QPoint(280 + 32, 336 + 8), QPoint(280 + 32, 392 + 8),
-          QPoint(272 + 28, 448 + 8)})
-        x.click(q2, p.x(), p.y());
-    if (!closeAway(x, q2)) // the close box confirms as OK does
-        return false;
-
-    const qulonglong q3 = x.waitForWindow(questionTitle(3));
-    if (!q3)
-        return false;
-    for (QPoint p :
-         {QPoint(432 + 36, 136 + 8), QPoint(432 + 36, 208 + 8), QPoint(440 + 36, 296 + 8)})
-        x.click(q3, p.x(), p.y()); // "N : M" three times
-    if (!clickAway(x, q3, {456 + 48, 328 + 20}))
-        return false;
-
-    const qulonglong q4 = x.waitForWindow(questionTitle(4));
-    if (!q4)
-        return false;
-    choose(x, q4, {496 + 72, 120 + 10}, QStringLiteral("TIPO")); // CmbElenco_0
-    choose(x, q4, {296 + 72, 328 + 10}, QStringLiteral("TER"));  // CmbElenco_1
-    choose(x, q4, {288 + 72, 496 + 10}, QStringLiteral("COM"));  // CmbElenco_2
-    choose(x, q4, {104 + 72, 120 + 10}, QStringLiteral("PRO"));  // CmbElenco_3
-    if (!closeAway(x, q4))
-        return false;
-
-    // The attributes in the order of the list, each with the entity list it
-    // belongs to; the first one is dragged each time.
-    const qulonglong q5 = x.waitForWindow(questionTitle(5));
-    if (!q5)
-        return false;
-    const int targets[] = {4, 1, 2, 2, 1, 3, 4, 3, 4, 1, 2, 2, 1};
-    const QPoint lists[] = {
-        {}, {8 + 52, 280 + 70}, {200 + 60, 280 + 70}, {376 + 60, 280 + 70}, {568 + 56, 280 + 70}};
-    for (int target : targets) {
-        x.drag(q5, {200 + 30, 64 + 8}, lists[target]);
-        QThread::msleep(150);
+    for (int n = 1; n <= 5; ++n) {
+        const qulonglong q = x.waitForWindow(questionTitle(n));
+        if (!q)
+            return false;
+        fillRight(x, n, q);
+        if (!confirm(x, n, q))
+            return false;
     }
-    return clickAway(x, q5, {448 + 48, 576 + 20});
+    return true;
 }
 
 bool skipAll(const XSession &x)

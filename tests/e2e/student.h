@@ -62,6 +62,10 @@ bool closeAway(const XSession &x, qulonglong window);
 // The login: the student and the computer chosen in the lists, OK and
 // "Sì". False if a window did not come or go.
 bool signIn(const XSession &x, const QString &student, const QString &computer);
+// The right answers given in question window `n`, not yet confirmed.
+void fillRight(const XSession &x, int n, qulonglong window);
+// OK, or for questions 2 and 4 the close box, as a student may confirm.
+bool confirm(const XSession &x, int n, qulonglong window);
 // The five questions answered rightly; question 5 by drags of every
 // attribute into its entity.
 bool answerRight(const XSession &x);

@@ -188,8 +188,31 @@ void XSession::closeBox(qulonglong window) const
 
 bool XSession::screenshot(const QString &file, qulonglong window) const
 {
-    run(QStringLiteral("import"),
-        {QStringLiteral("-window"), window ? QString::number(window) : QStringLiteral("root"),
-         file});
+    QStringList args{QStringLiteral("-window"), QStringLiteral("root")};
+    if (window) {
+        // The window with the frame the window manager drew around it.
+        const QRect area = clientArea(window);
+        const QStringList extents =
+            run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                          QStringLiteral("_NET_FRAME_EXTENTS")})
+                .section(u'=', 1)
+                .split(u',', Qt::SkipEmptyParts);
+        int left = 0, right = 0, top = 0, bottom = 0;
+        if (extents.size() == 4) {
+            left = extents[0].trimmed().toInt();
+            right = extents[1].trimmed().toInt();
+            top = extents[2].trimmed().toInt();
+            bottom = extents[3].trimmed().toInt();
+        }
+        args << QStringLiteral("-crop")
+             << QStringLiteral("%1x%2+%3+%4")
+                    .arg(area.width() + left + right)
+                    .arg(area.height() + top + bottom)
+                    .arg(area.x() - left)
+                    .arg(area.y() - top)
+             << QStringLiteral("+repage");
+    }
+    QFile::remove(file);
+    run(QStringLiteral("import"), args << file);
     return QFile::exists(file);
 }
