@@ -2,7 +2,6 @@
 // on a real X display, the program against a minimal Qt program.
 #include "register/make.h"
 #include "tests/e2e/xsession.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>

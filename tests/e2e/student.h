@@ -32,6 +32,7 @@ public:
     Running(const XSession &x, const Computer &computer);
     ~Running();
     bool started() { return m_process.waitForStarted(10000); }
+    qint64 pid() const { return m_process.processId(); }
     // Waits for the program's end; its exit status, or -1 if it did not end
     // or crashed.
     int exitStatus(int timeoutMs = 20000);
