@@ -29,6 +29,10 @@ QProcessEnvironment Computer::environment(const XSession &x) const
     QProcessEnvironment env = x.environment();
     env.insert(QStringLiteral("REGISTRO_MOUNT_ROOT"), m_folder + QStringLiteral("/mnt"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder + QStringLiteral("/config"));
+    // Only a sanitizer build reads it: leaks of system libraries are not ours.
+    if (!env.contains(QStringLiteral("LSAN_OPTIONS")))
+        env.insert(QStringLiteral("LSAN_OPTIONS"),
+                   QStringLiteral("suppressions=" VUVA_LSAN_SUPPRESSIONS));
     return env;
 }
 
@@ -59,7 +63,9 @@ namespace Student {
 void choose(const XSession &x, qulonglong window, QPoint list, const QString &entry)
 {
     x.click(window, list.x(), list.y());
-    QThread::msleep(400);
+    // Time for the list to open (the first time, its popup is made): keys
+    // typed before would go to the closed list and Return to the window.
+    QThread::msleep(800);
     // The open list finds the entry as its start is typed.
     x.type(entry);
     x.key(QStringLiteral("Return"));

@@ -69,7 +69,8 @@ void TestE2eRun::finishAtThePanel(Running &run, int records)
     const qulonglong panel = x->waitForWindow(Student::ProgramTitle);
     QVERIFY(panel);
     QVERIFY(Student::closeAway(*x, panel));
-    QCOMPARE(run.exitStatus(), 0);
+    const int status = run.exitStatus();
+    QVERIFY2(status == 0, qPrintable(run.output()));
 }
 
 void TestE2eRun::studentStoresTheResult()
@@ -170,7 +171,8 @@ void TestE2eRun::fallbackRegisterTakesTheRow()
     QTRY_COMPARE_WITH_TIMEOUT(away.localFile().size(), LocalRecord::Size, 20000);
     const qulonglong panel = x->waitForWindow(Student::ProgramTitle);
     QVERIFY(Student::closeAway(*x, panel));
-    QCOMPARE(run.exitStatus(), 0);
+    const int status = run.exitStatus();
+    QVERIFY2(status == 0, qPrintable(run.output()));
 
     QCOMPARE(Student::column(away.fallbackFile(), Rows),
              QVariantList{QStringLiteral("101|312|%1|0|2").arg(today())});
