@@ -1,6 +1,7 @@
 // Peak resident memory (VmHWM) over a whole run of the built program, driven
 // on a real X display with real clicks, keys and drags, against a minimal Qt
 // program that only opens one dialog.
+#include "bench/peakmemory.h"
 #include "register/make.h"
 #include "tests/e2e/student.h"
 
@@ -14,17 +15,6 @@
 #include <cstdio>
 
 namespace {
-long peakResidentKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 long minimalPeak(const XSession &x)
 {
     QProcess p;
