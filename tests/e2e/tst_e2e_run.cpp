@@ -81,6 +81,8 @@ void TestE2eRun::studentStoresTheResult()
     const QDateTime from = QDateTime::currentDateTime();
     QVERIFY(Student::answerRight(*x));
     finishAtThePanel(run, 1);
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(Student::column(computer->primaryFile(), Rows),
              QVariantList{QStringLiteral("103|312|%1|100|7").arg(today())});
@@ -106,6 +108,8 @@ void TestE2eRun::sameStudentAgainIsPractice()
     const QDateTime from = QDateTime::currentDateTime();
     QVERIFY(Student::skipAll(*x));
     finishAtThePanel(run, 2);
+    if (QTest::currentTestFailed())
+        return;
 
     // The register refused the second result; the first one stays.
     QCOMPARE(Student::column(computer->primaryFile(), Rows),
@@ -122,6 +126,8 @@ void TestE2eRun::guestLeavesTheRecordOnly()
     const QDateTime from = QDateTime::currentDateTime();
     QVERIFY(Student::skipAll(*x));
     finishAtThePanel(run, 3);
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(Student::column(computer->primaryFile(),
                              QStringLiteral("SELECT count(*) FROM Valutazioni")),
