@@ -1,8 +1,8 @@
 // Start-up time and peak memory: from process start to the first window shown
 // on a real X display, the program against a minimal Qt program.
+#include "bench/peakmemory.h"
 #include "register/make.h"
 #include "tests/e2e/xsession.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,17 +19,6 @@ struct Sample
     double ms;
     long peakKiB;
 };
-
-long peakResidentKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 Sample startOnce(const XSession &x, const QString &program, const QString &title,
                  const QProcessEnvironment &env, const QString &workDir)

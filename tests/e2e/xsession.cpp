@@ -72,16 +72,25 @@ QString XSession::run(const QString &program, const QStringList &args, int timeo
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+QList<qulonglong> XSession::windows(const QString &title) const
+{
+    QList<qulonglong> found;
+    const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"), title})
+                                .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &id : ids)
+        found.append(id.toULongLong());
+    return found;
+}
+
 qulonglong XSession::waitForWindow(const QString &title, int timeoutMs) const
 {
     QElapsedTimer t;
     t.start();
     do {
-        const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), title})
-                                    .split(u'\n', Qt::SkipEmptyParts);
+        const QList<qulonglong> ids = windows(title);
         if (!ids.isEmpty())
-            return ids.last().toULongLong();
+            return ids.last();
         QThread::msleep(50);
     } while (t.elapsed() < timeoutMs);
     return 0;
@@ -156,6 +165,21 @@ void XSession::key(const QString &keys) const
             keys.split(u' ', Qt::SkipEmptyParts));
 }
 
+void XSession::type(const QString &text) const
+{
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+void XSession::activate(qulonglong window) const
+{
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}
+
+QString XSession::title(qulonglong window) const
+{
+    return xdotool({QStringLiteral("getwindowname"), QString::number(window)}).trimmed();
+}
+
 void XSession::closeBox(qulonglong window) const
 {
     run(QStringLiteral("wmctrl"),
@@ -164,8 +188,31 @@ void XSession::closeBox(qulonglong window) const
 
 bool XSession::screenshot(const QString &file, qulonglong window) const
 {
-    run(QStringLiteral("import"),
-        {QStringLiteral("-window"), window ? QString::number(window) : QStringLiteral("root"),
-         file});
+    QStringList args{QStringLiteral("-window"), QStringLiteral("root")};
+    if (window) {
+        // The window with the frame the window manager drew around it.
+        const QRect area = clientArea(window);
+        const QStringList extents =
+            run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                          QStringLiteral("_NET_FRAME_EXTENTS")})
+                .section(u'=', 1)
+                .split(u',', Qt::SkipEmptyParts);
+        int left = 0, right = 0, top = 0, bottom = 0;
+        if (extents.size() == 4) {
+            left = extents[0].trimmed().toInt();
+            right = extents[1].trimmed().toInt();
+            top = extents[2].trimmed().toInt();
+            bottom = extents[3].trimmed().toInt();
+        }
+        args << QStringLiteral("-crop")
+             << QStringLiteral("%1x%2+%3+%4")
+                    .arg(area.width() + left + right)
+                    .arg(area.height() + top + bottom)
+                    .arg(area.x() - left)
+                    .arg(area.y() - top)
+             << QStringLiteral("+repage");
+    }
+    QFile::remove(file);
+    run(QStringLiteral("import"), args << file);
     return QFile::exists(file);
 }

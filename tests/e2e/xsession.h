@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -33,6 +34,11 @@ public:
     void doubleClick(qulonglong window, int x, int y) const;
     void drag(qulonglong window, QPoint from, QPoint to) const;
     void key(const QString &keys) const;    // xdotool key names: "Return", "Escape"
+    void type(const QString &text) const;   // typed character by character
+    void activate(qulonglong window) const; // raised and given the keyboard focus
+    QString title(qulonglong window) const;
+    // Every visible window whose title matches `title`.
+    QList<qulonglong> windows(const QString &title) const;
     void closeBox(qulonglong window) const; // the window manager's close
     bool screenshot(const QString &file, qulonglong window = 0) const;
 
