@@ -79,17 +79,11 @@ private slots:
         QDir::setCurrent(work->path());
     }
     void cleanup() { QDir::setCurrent(QCoreApplication::applicationDirPath()); }
-    void initTestCase()
-    {
-        m_server = std::make_unique<PgServer>();
-        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
-        RegisterFixture::setServer(m_server.get());
-    }
+    void initTestCase() { RegisterFixture::startServer(); }
     void cleanupTestCase()
     {
         Gui::freshRun();
-        RegisterFixture::setServer(nullptr);
-        m_server.reset();
+        RegisterFixture::stopServer();
     }
 
     void storesRowAndRecord();
@@ -105,7 +99,6 @@ private slots:
     void serverGoneAndBack();
 
 private:
-    std::unique_ptr<PgServer> m_server;
     std::unique_ptr<QTemporaryDir> work;
 };
 
@@ -306,9 +299,9 @@ void TestRegistraRisultato::serverGoneAndBack()
     run.answer({MessageBox::Answer::Yes, MessageBox::Answer::Yes});
     run.onBox = [&](const MessageBox::Shown &) {
         if (run.shown.size() == 2)
-            QVERIFY(m_server->restart());
+            QVERIFY(RegisterFixture::server()->restart());
     };
-    QVERIFY(m_server->stop());
+    QVERIFY(RegisterFixture::server()->stop());
 
     Module1::registraRisultato();
 

@@ -41,19 +41,13 @@ class TestWholeRun : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        m_server = std::make_unique<PgServer>();
-        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
-        RegisterFixture::setServer(m_server.get());
-    }
+    void initTestCase() { RegisterFixture::startServer(); }
     void init() { freshRun(); }
     void cleanup() { QDir::setCurrent(QCoreApplication::applicationDirPath()); }
     void cleanupTestCase()
     {
         Gui::freshRun();
-        RegisterFixture::setServer(nullptr);
-        m_server.reset();
+        RegisterFixture::stopServer();
     }
 
     void threeRuns_data() { RegisterFixture::bothEngines(); }
@@ -69,8 +63,6 @@ private:
     void studentStoresTheResult(const RegisterFixture &fx);
     void sameStudentAgainIsPractice(const RegisterFixture &fx);
     void guestStoresTheRecordOnly(const RegisterFixture &fx);
-
-    std::unique_ptr<PgServer> m_server;
 };
 
 void TestWholeRun::threeRuns()

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 // Settings live in a folder of this test run, for its child processes too.
 // QSettings reads the variable once, so it is set before the first use.
@@ -51,9 +53,9 @@ RegisterFixture::~RegisterFixture()
 }
 
 namespace {
-PgServer *&theServer()
+std::unique_ptr<PgServer> &theServer()
 {
-    static PgServer *server = nullptr;
+    static std::unique_ptr<PgServer> server;
     return server;
 }
 } // namespace
@@ -65,14 +67,20 @@ void RegisterFixture::bothEngines()
     QTest::newRow("server") << true;
 }
 
-void RegisterFixture::setServer(PgServer *server)
+void RegisterFixture::startServer()
 {
-    theServer() = server;
+    theServer() = std::make_unique<PgServer>();
+    QVERIFY2(theServer()->start(), qPrintable(theServer()->error()));
+}
+
+void RegisterFixture::stopServer()
+{
+    theServer().reset();
 }
 
 PgServer *RegisterFixture::server()
 {
-    return theServer();
+    return theServer().get();
 }
 
 void RegisterFixture::makePrimary(Engine engine, bool demo)

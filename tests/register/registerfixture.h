@@ -25,8 +25,10 @@ public:
     // the column "server".
     static void bothEngines();
 
-    // The server of this test executable, started in initTestCase.
-    static void setServer(PgServer *server);
+    // The throwaway server of this test executable: started in initTestCase,
+    // stopped in cleanupTestCase.
+    static void startServer();
+    static void stopServer();
     static PgServer *server();
 
     // The primary register on `engine`, with the demo class and tests or empty;

@@ -115,17 +115,11 @@ private slots:
     }
     void cleanup() { QVERIFY(QSqlDatabase::connectionNames().isEmpty()); }
     // One server for the whole executable.
-    void initTestCase()
-    {
-        m_server = std::make_unique<PgServer>();
-        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
-        RegisterFixture::setServer(m_server.get());
-    }
+    void initTestCase() { RegisterFixture::startServer(); }
     void cleanupTestCase()
     {
         Gui::freshRun();
-        RegisterFixture::setServer(nullptr);
-        m_server.reset();
+        RegisterFixture::stopServer();
     }
 
     void primaryRegister_data() { RegisterFixture::bothEngines(); }
@@ -144,9 +138,6 @@ private slots:
     void otherFailuresEndTheChecksSilently();
     void columnsWithoutRegardToCase_data() { RegisterFixture::bothEngines(); }
     void columnsWithoutRegardToCase();
-
-private:
-    std::unique_ptr<PgServer> m_server;
 };
 
 // The demo class in the register's order after the guest, names with quotes and

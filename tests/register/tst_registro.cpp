@@ -135,17 +135,8 @@ class TestRegistro : public QObject
     Q_OBJECT
 private slots:
     // One server for the whole executable.
-    void initTestCase()
-    {
-        m_server = std::make_unique<PgServer>();
-        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
-        RegisterFixture::setServer(m_server.get());
-    }
-    void cleanupTestCase()
-    {
-        RegisterFixture::setServer(nullptr);
-        m_server.reset();
-    }
+    void initTestCase() { RegisterFixture::startServer(); }
+    void cleanupTestCase() { RegisterFixture::stopServer(); }
     void init() { setBusyTimeout(std::chrono::seconds(30)); }
     void cleanup() { QVERIFY(QSqlDatabase::connectionNames().isEmpty()); }
 
@@ -191,9 +182,6 @@ private slots:
     void serverFailureCodes();
     void serverGoneMidRun();
     void registroCommandOnAServer();
-
-private:
-    std::unique_ptr<PgServer> m_server;
 };
 
 void TestRegistro::failureCodes_data()
