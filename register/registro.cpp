@@ -75,6 +75,20 @@ Failure conversionFailure(const QVariant &value)
 // computer's write is waited for: SQLite's own handler waits first, and a step
 // it gives up on early (two writers in each other's way) is tried again until
 // the timeout has passed. A server waits for its locks itself (lock_timeout).
+// SQLite's own wait for a busy file sleeps ever longer, up to 100 ms between
+// tries, so the computers of a classroom storing together leave the file idle
+// between them. It waits only briefly; the layer tries again at short, uneven
+// intervals until the busy timeout has passed.
+std::chrono::milliseconds engineWait()
+{
+    return std::min(busyTimeout(), std::chrono::milliseconds(20));
+}
+
+void pauseBeforeRetry()
+{
+    QThread::usleep(500 + QRandomGenerator::global()->bounded(2500));
+}
+
 void runStatement(QSqlQuery &query, const QString &statement, const QVariantList &values,
                   const QString &source, bool server)
 {
@@ -83,7 +97,7 @@ void runStatement(QSqlQuery &query, const QString &statement, const QVariantList
     for (;;) {
         if (!query.prepare(statement)) {
             if (!server && isBusy(query.lastError()) && waited.elapsed() < busyTimeout().count()) {
-                QThread::msleep(20);
+                pauseBeforeRetry();
                 continue;
             }
             throw failure(Call::Prepare, query.lastError(), source, server);
@@ -96,7 +110,7 @@ void runStatement(QSqlQuery &query, const QString &statement, const QVariantList
         query.finish();
         if (server || !isBusy(error) || waited.elapsed() >= busyTimeout().count())
             throw failure(Call::Step, error, source, server);
-        QThread::msleep(20);
+        pauseBeforeRetry();
     }
 }
 
@@ -190,7 +204,7 @@ void Connection::open(const QString &connectionString, const QString &user, cons
             // Reading the schema last makes a file that is not a database fail
             // here rather than at the first query.
             const QString setUp[] = {
-                QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeout().count()),
+                QStringLiteral("PRAGMA busy_timeout = %1").arg(engineWait().count()),
                 QStringLiteral("PRAGMA journal_mode = DELETE"),
                 QStringLiteral("PRAGMA synchronous = FULL"),
                 QStringLiteral("SELECT count(*) FROM sqlite_master"),

@@ -354,7 +354,8 @@ void TestRegistro::openSetsUpForAShare()
     QCOMPARE(pragma("journal_mode"), "delete");
     QCOMPARE(pragma("synchronous"), "2"); // FULL
     QCOMPARE(pragma("locking_mode"), "normal");
-    QCOMPARE(pragma("busy_timeout", "timeout"), "45000");
+    // SQLite itself waits a moment for a busy file; the layer waits the rest.
+    QVERIFY(pragma("busy_timeout", "timeout").toInt() > 0);
 }
 
 // The cases below run on both engines: the register file and the server.
