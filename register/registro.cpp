@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 
 namespace Registro {
@@ -84,9 +85,12 @@ std::chrono::milliseconds engineWait()
     return std::min(busyTimeout(), std::chrono::milliseconds(20));
 }
 
-void pauseBeforeRetry()
+// Short pauses while the wait is young, longer ones as it drags on, so that a
+// long wait does not flood the file server with lock requests.
+void pauseBeforeRetry(qint64 waitedMs)
 {
-    QThread::usleep(500 + QRandomGenerator::global()->bounded(2500));
+    const int longest = int(std::clamp<qint64>(waitedMs * 1000 / 20, 3000, 25000)); // µs
+    QThread::usleep(500 + QRandomGenerator::global()->bounded(longest - 500));
 }
 
 void runStatement(QSqlQuery &query, const QString &statement, const QVariantList &values,
@@ -97,7 +101,7 @@ void runStatement(QSqlQuery &query, const QString &statement, const QVariantList
     for (;;) {
         if (!query.prepare(statement)) {
             if (!server && isBusy(query.lastError()) && waited.elapsed() < busyTimeout().count()) {
-                pauseBeforeRetry();
+                pauseBeforeRetry(waited.elapsed());
                 continue;
             }
             throw failure(Call::Prepare, query.lastError(), source, server);
@@ -110,7 +114,7 @@ void runStatement(QSqlQuery &query, const QString &statement, const QVariantList
         query.finish();
         if (server || !isBusy(error) || waited.elapsed() >= busyTimeout().count())
             throw failure(Call::Step, error, source, server);
-        pauseBeforeRetry();
+        pauseBeforeRetry(waited.elapsed());
     }
 }
 
