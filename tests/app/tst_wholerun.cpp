@@ -2,15 +2,18 @@
 #include "app/module1.h"
 #include "platform/clock.h"
 #include "platform/program.h"
+#include "teacher/csv.h"
 #include "tests/login/login.h"
 #include "tests/questions/rightanswers.h"
 #include "tests/register/pgserver.h"
 #include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
+#include "tests/teacher/answerstrings.h"
 #include "windows/panel/frmvalutazione.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -63,6 +66,7 @@ private:
     void studentStoresTheResult(const RegisterFixture &fx);
     void sameStudentAgainIsPractice(const RegisterFixture &fx);
     void guestStoresTheRecordOnly(const RegisterFixture &fx);
+    void teacherTakesTheResultsOut(const RegisterFixture &fx);
 };
 
 void TestWholeRun::threeRuns()
@@ -82,6 +86,26 @@ void TestWholeRun::threeRuns()
         return;
     freshRun();
     guestStoresTheRecordOnly(fx);
+    if (QTest::currentTestFailed() || server)
+        return;
+    teacherTakesTheResultsOut(fx);
+}
+
+// The teacher takes the day's results out for a spreadsheet: one row, one
+// column per question.
+void TestWholeRun::teacherTakesTheResultsOut(const RegisterFixture &fx)
+{
+    QProcess registro;
+    registro.start(QStringLiteral(REGISTRO_EXE),
+                   {QStringLiteral("results"), fx.primaryFile(), QStringLiteral("312")});
+    QVERIFY(registro.waitForFinished(30000));
+    QCOMPARE(registro.exitCode(), 0);
+    const Csv::Table table = Csv::read(registro.readAllStandardOutput());
+    QVERIFY(table.ok());
+    QCOMPARE(table.rows.size(), 2);
+    const QStringList row = table.rows[1].fields;
+    QCOMPARE(row.mid(0, 5), (QStringList{"Bianchi Niccolò", "103", "2026-12-18", "100", "7"}));
+    QCOMPARE(row.mid(5), AnswerStrings::AllRightAnswers);
 }
 
 void TestWholeRun::studentStoresTheResult(const RegisterFixture &fx)
