@@ -46,7 +46,10 @@ void TestFrmDomanda1::designAtLoad()
     // The answer key lives in the design: only "4" carries a mark.
     QCOMPARE(w.control<QRadioButton>("Option3_0")->property("Tag").toString(), "2");
     for (const char *name : {"Option1_0", "Option2_0", "Option3_1"})
-        QVERIFY(w.control<QRadioButton>(QString::fromLatin1(name))->property("Tag").toString().isEmpty());
+        QVERIFY(w.control<QRadioButton>(QString::fromLatin1(name))
+                    ->property("Tag")
+                    .toString()
+                    .isEmpty());
     // Focus order "2", OK, "3", "4", "5".
     QCOMPARE(w.control<QWidget>("Option1_0")->nextInFocusChain(), w.control<QWidget>("cmdOK"));
     QCOMPARE(w.control<QWidget>("cmdOK")->nextInFocusChain(), w.control<QWidget>("Option2_0"));
@@ -60,11 +63,16 @@ void TestFrmDomanda1::answer_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("esito");
     QTest::addColumn<QString>("piece");
-    QTest::newRow("nothing chosen") << "" << "0" << Question;
-    QTest::newRow("2") << "Option1_0" << "0" << Question + "§2§ - ";
-    QTest::newRow("3") << "Option2_0" << "0" << Question + "§3§ - ";
-    QTest::newRow("4 is right") << "Option3_0" << "2" << Question + "§4§ - ";
-    QTest::newRow("5") << "Option3_1" << "0" << Question + "§5§ - ";
+    QTest::newRow("nothing chosen") << ""
+                                    << "0" << Question;
+    QTest::newRow("2") << "Option1_0"
+                       << "0" << Question + "§2§ - ";
+    QTest::newRow("3") << "Option2_0"
+                       << "0" << Question + "§3§ - ";
+    QTest::newRow("4 is right") << "Option3_0"
+                                << "2" << Question + "§4§ - ";
+    QTest::newRow("5") << "Option3_1"
+                       << "0" << Question + "§5§ - ";
 }
 
 void TestFrmDomanda1::answer()
