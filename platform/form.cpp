@@ -70,11 +70,6 @@ void Form::setOuterHeight(int twips)
     applyOuterHeight();
 }
 
-int Form::outerHeight() const
-{
-    return frameGeometry().height() * 15;
-}
-
 void Form::applyOuterHeight()
 {
     if (m_outerHeightTwips <= 0)

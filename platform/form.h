@@ -26,7 +26,6 @@ public:
 
     // Outer height in twips, title bar and frame included.
     void setOuterHeight(int twips);
-    int outerHeight() const;
 
     template <class T = QWidget> T *control(const QString &name) const
     {

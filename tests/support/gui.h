@@ -45,7 +45,6 @@ public:
     // Presses OK on the next `windows` windows, answering nothing.
     ModalScript &confirm(int windows);
     bool finished() const { return m_next == m_steps.size() && !m_timedOut; }
-    int stepsRun() const { return int(m_next); }
 
 private:
     void poll();
