@@ -1,8 +1,8 @@
 #include "app/module1.h"
 
-#include "platform/failure.h"
+#include "core/failure.h"
+#include "core/numbers.h"
 #include "platform/form.h"
-#include "platform/numbers.h"
 #include "windows/panel/frmvalutazione.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "app/module1.h"
 
 #include "app/registerretry.h"
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "register/registro.h"

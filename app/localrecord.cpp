@@ -1,7 +1,7 @@
 #include "app/localrecord.h"
 
-#include "platform/numbers.h"
-#include "platform/windows1252.h"
+#include "core/numbers.h"
+#include "core/windows1252.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #include "app/module1.h"
 
-#include "platform/clock.h"
-#include "platform/failure.h"
+#include "core/clock.h"
+#include "core/failure.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"

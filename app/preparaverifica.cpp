@@ -1,6 +1,6 @@
 #include "app/module1.h"
 
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"

@@ -2,8 +2,8 @@
 
 #include "app/localrecord.h"
 #include "app/registerretry.h"
-#include "platform/clock.h"
-#include "platform/failure.h"
+#include "core/clock.h"
+#include "core/failure.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "register/registro.h"

@@ -1,6 +1,6 @@
 #include "register/registro.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "register/server.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "teacher/csv.h"
 
-#include "platform/windows1252.h"
+#include "core/windows1252.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
 #include "teacher/resultstable.h"
 
-#include "teacher/answers.h"
+#include "core/answers.h"
 
 #include <QHash>
 #include <algorithm>

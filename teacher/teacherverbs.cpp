@@ -1,6 +1,6 @@
 #include "teacher/teacherverbs.h"
 
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "teacher/classlist.h"
 #include "teacher/csv.h"
 #include "teacher/teacherregister.h"

@@ -1,5 +1,5 @@
 #include "app/module1.h"
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "platform/form.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"

@@ -50,7 +50,7 @@ struct Boxes
 VUVA_CHILD(giveUp)
 {
     loggedIn(QStringLiteral("Bianchi Niccolò"), QStringLiteral("105"));
-    Child::answerBoxes({MessageBox::Answer::No});
+    Gui::answerBoxes({MessageBox::Answer::No});
     Module1::controllaVerificaEffettuata();
     std::printf("RETURNED\n");
     return 3;

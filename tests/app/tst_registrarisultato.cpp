@@ -1,6 +1,6 @@
 #include "app/localrecord.h"
 #include "app/module1.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "register/errors.h"
 #include "tests/app/storagerun.h"
 #include "tests/register/pgserver.h"

@@ -1,6 +1,6 @@
 #include "app/localrecord.h"
 #include "app/module1.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "platform/program.h"
 #include "teacher/csv.h"
 #include "tests/login/login.h"

@@ -59,7 +59,7 @@ void showAndWait(Form &w)
 VUVA_CHILD(login)
 {
     const QString action = qEnvironmentVariable("VUVA_ACTION");
-    Child::answerBoxes({MessageBox::Answer::No});
+    Gui::answerBoxes({MessageBox::Answer::No});
     auto &w = loadedLogin();
     Gui::ModalScript script;
     script.then([&](QWidget *) {

@@ -1,5 +1,5 @@
 #include "app/module1.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "platform/form.h"
 #include "platform/program.h"
 #include "tests/login/login.h"

@@ -1,5 +1,5 @@
 #include "app/module1.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "platform/program.h"
 #include "tests/login/login.h"
 #include "tests/questions/rightanswers.h"

@@ -3,7 +3,7 @@
 #include "register/server.h"
 #include "tests/register/pgserver.h"
 #include "tests/register/registerfixture.h"
-#include "tests/support/testmain.h"
+#include "tests/support/coretestmain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1021,5 +1021,5 @@ void TestRegistro::registroCommandOnAServer()
     QCOMPARE(codeOf([&] { cn.execute(QStringLiteral("DELETE FROM Verifiche")); }), SolaLettura);
 }
 
-VUVA_TEST_MAIN(TestRegistro)
+VUVA_CORE_TEST_MAIN(TestRegistro)
 #include "tst_registro.moc"

@@ -54,15 +54,4 @@ Result start(const QString &name, const QProcessEnvironment &env, const QString 
     return r;
 }
 
-void answerBoxes(const QList<MessageBox::Answer> &answers)
-{
-    MessageBox::presetAnswers(answers);
-    MessageBox::setObserver([](const MessageBox::Shown &box) {
-        QString text = box.text;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
-        std::printf("BOX %s|%s\n", box.title.toUtf8().constData(), text.toUtf8().constData());
-        std::fflush(stdout);
-    });
-}
-
 } // namespace Child

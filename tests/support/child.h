@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/messagebox.h"
-
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
@@ -32,11 +30,6 @@ int run(const QString &name);
 Result start(const QString &name,
              const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
              const QString &workingDirectory = {}, int timeoutMs = 60000);
-
-// In a child: every message box is answered from `answers` in turn and
-// printed to stdout as "BOX <title>|<text>" (line breaks as \n), so the parent
-// sees what was shown even when the program ends at once.
-void answerBoxes(const QList<MessageBox::Answer> &answers);
 
 } // namespace Child
 

@@ -1,7 +1,7 @@
 #include "tests/support/gui.h"
 
 #include "app/module1.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
 
@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QWindow>
+
+#include <cstdio>
 
 namespace Gui {
 
@@ -116,6 +118,17 @@ void ModalScript::poll()
     }
     if (m_timedOut && modal)
         modal->hide();
+}
+
+void answerBoxes(const QList<MessageBox::Answer> &answers)
+{
+    MessageBox::presetAnswers(answers);
+    MessageBox::setObserver([](const MessageBox::Shown &box) {
+        QString text = box.text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+        std::printf("BOX %s|%s\n", box.title.toUtf8().constData(), text.toUtf8().constData());
+        std::fflush(stdout);
+    });
 }
 
 } // namespace Gui

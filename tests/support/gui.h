@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/messagebox.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -58,5 +60,10 @@ private:
     int m_timeoutMs;
     bool m_timedOut = false;
 };
+
+// In a child (child.h): every message box is answered from `answers` in turn
+// and printed to stdout as "BOX <title>|<text>" (line breaks as \n), so the
+// parent sees what was shown even when the program ends at once.
+void answerBoxes(const QList<MessageBox::Answer> &answers);
 
 } // namespace Gui

@@ -1,6 +1,6 @@
 #include "app/module1.h"
+#include "core/answers.h"
 #include "platform/form.h"
-#include "teacher/answers.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "tests/teacher/answerstrings.h"

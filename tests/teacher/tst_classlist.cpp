@@ -1,5 +1,5 @@
 #include "teacher/classlist.h"
-#include "tests/support/testmain.h"
+#include "tests/support/coretestmain.h"
 
 using Codes = ClassList::Codes;
 Q_DECLARE_METATYPE(ClassList::Codes)
@@ -89,5 +89,5 @@ void TestClassList::parse()
     QVERIFY2(parsed.problem.contains(problem), qPrintable(parsed.problem));
 }
 
-VUVA_TEST_MAIN(TestClassList)
+VUVA_CORE_TEST_MAIN(TestClassList)
 #include "tst_classlist.moc"

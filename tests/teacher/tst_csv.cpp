@@ -1,5 +1,5 @@
 #include "teacher/csv.h"
-#include "tests/support/testmain.h"
+#include "tests/support/coretestmain.h"
 
 using Rows = QList<QStringList>;
 
@@ -133,5 +133,5 @@ void TestCsv::roundTrip()
     }
 }
 
-VUVA_TEST_MAIN(TestCsv)
+VUVA_CORE_TEST_MAIN(TestCsv)
 #include "tst_csv.moc"

@@ -1,8 +1,8 @@
+#include "core/answers.h"
 #include "register/location.h"
 #include "register/registro.h"
-#include "teacher/answers.h"
 #include "teacher/csv.h"
-#include "tests/support/testmain.h"
+#include "tests/support/coretestmain.h"
 #include "tests/teacher/answerstrings.h"
 
 #include <QProcess>
@@ -366,5 +366,5 @@ void TestTeacherVerbs::help()
     QVERIFY(QString::fromUtf8(registro({QStringLiteral("--help")}).out).contains(verb));
 }
 
-VUVA_TEST_MAIN(TestTeacherVerbs)
+VUVA_CORE_TEST_MAIN(TestTeacherVerbs)
 #include "tst_teacherverbs.moc"

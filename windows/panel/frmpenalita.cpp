@@ -1,6 +1,6 @@
 #include "windows/panel/frmpenalita.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "windows/panel/frmvalutazione.h"
 
 #include <QCloseEvent>

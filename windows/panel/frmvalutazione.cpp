@@ -1,8 +1,8 @@
 #include "windows/panel/frmvalutazione.h"
 
-#include "app/module1.h"
-#include "platform/clock.h"
-#include "platform/numbers.h"
+#include "core/clock.h"
+#include "core/numbers.h"
+#include "core/runstate.h"
 
 #include <QApplication>
 #include <QCloseEvent>

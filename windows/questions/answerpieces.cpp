@@ -1,6 +1,7 @@
 #include "windows/questions/answerpieces.h"
 
-#include "platform/numbers.h"
+#include "core/answers.h"
+#include "core/numbers.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -29,16 +30,6 @@ QAbstractButton *chosen(const QList<QAbstractButton *> &options)
     return nullptr;
 }
 
-QString header(const QString &number, const QString &question, const QString &ending)
-{
-    return number + question.toUpper() + ending;
-}
-
-QString enclosed(const QString &caption)
-{
-    return Section + caption + Section;
-}
-
 QList<Row> rows(const QObject *window, int rowCount, int optionCount)
 {
     QList<Row> result;
@@ -62,7 +53,7 @@ QString rowPiece(const Row &row, const QString &separator)
 {
     QString piece = row.label + separator;
     if (const QAbstractButton *answer = chosen(row.options))
-        piece += QLatin1Char(' ') + enclosed(answer->text()) + QLatin1Char(' ');
+        piece += QLatin1Char(' ') + Answers::enclosed(answer->text()) + QLatin1Char(' ');
     return piece;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/answers.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,9 +12,6 @@ class QObject;
 // piece of the answers string.
 namespace AnswerPieces {
 
-// The section sign that encloses a chosen answer.
-inline constexpr QChar Section = QChar(0x00A7);
-
 // The points an answer control carries in its Tag; an empty mark counts 0.
 double mark(const QObject *control);
 
@@ -21,13 +20,6 @@ double groupWeight(const QList<QAbstractButton *> &options);
 
 // The chosen option of a group, the first checked in the group's order.
 QAbstractButton *chosen(const QList<QAbstractButton *> &options);
-
-// The question number ("2.", or empty for question 1), the question in upper
-// case, then the ending (" ", or " §" for question 4).
-QString header(const QString &number, const QString &question, const QString &ending);
-
-// "§" + caption + "§": an answer as the answers string keeps it.
-QString enclosed(const QString &caption);
 
 // A row of a grid question: its label and its options, in the order
 // Option1, Option2, ... of the row's index.

@@ -22,10 +22,10 @@ void frmDomanda1::PesoDomanda()
 
 void frmDomanda1::valutaDomanda()
 {
-    QString piece = AnswerPieces::header({}, ui.lblRichiesta->text(), QStringLiteral(" "));
+    QString piece = Answers::header({}, ui.lblRichiesta->text(), QStringLiteral(" "));
     if (QAbstractButton *answer = AnswerPieces::chosen(options())) {
         setEsito(esito() + AnswerPieces::mark(answer));
-        piece += AnswerPieces::enclosed(answer->text()) + QStringLiteral(" - ");
+        piece += Answers::enclosed(answer->text()) + QStringLiteral(" - ");
     }
     appendPiece(piece);
 }

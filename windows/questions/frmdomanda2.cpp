@@ -21,7 +21,7 @@ void frmDomanda2::PesoDomanda()
 void frmDomanda2::valutaDomanda()
 {
     QString piece =
-        AnswerPieces::header(QStringLiteral("2."), ui.lblRichiesta->text(), QStringLiteral(" "));
+        Answers::header(QStringLiteral("2."), ui.lblRichiesta->text(), QStringLiteral(" "));
     piece += scoreRows(rows(), QStringLiteral(" "));
     appendPiece(piece + QStringLiteral(" - "));
 }

@@ -21,7 +21,7 @@ void frmDomanda3::PesoDomanda()
 void frmDomanda3::valutaDomanda()
 {
     QString piece =
-        AnswerPieces::header(QStringLiteral("3."), ui.lblRichiesta->text(), QStringLiteral(" "));
+        Answers::header(QStringLiteral("3."), ui.lblRichiesta->text(), QStringLiteral(" "));
     piece += scoreRows(rows(), QString()); // a pair has no space after it
     appendPiece(piece + QStringLiteral(" - "));
 }

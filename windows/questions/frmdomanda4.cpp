@@ -39,8 +39,8 @@ void frmDomanda4::PesoDomanda()
 
 void frmDomanda4::valutaDomanda()
 {
-    QString piece = AnswerPieces::header(QStringLiteral("4."), ui.lblRichiesta->text(),
-                                         QStringLiteral(" ") + AnswerPieces::Section);
+    QString piece = Answers::header(QStringLiteral("4."), ui.lblRichiesta->text(),
+                                    QStringLiteral(" ") + Answers::Section);
     for (const QComboBox *list : lists()) {
         if (list->currentIndex() >= 0 && list->currentData(Qt::UserRole).toInt() == 1)
             setEsito(esito() + AnswerPieces::mark(list));

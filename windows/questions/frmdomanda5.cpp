@@ -1,7 +1,7 @@
 #include "windows/questions/frmdomanda5.h"
 
+#include "core/numbers.h"
 #include "platform/messagebox.h"
-#include "platform/numbers.h"
 
 #include <QCollator>
 #include <QDrag>
@@ -72,7 +72,7 @@ void frmDomanda5::PesoDomanda()
 void frmDomanda5::valutaDomanda()
 {
     QString piece =
-        AnswerPieces::header(QStringLiteral("5."), ui.lblRichiesta->text(), QStringLiteral(" "));
+        Answers::header(QStringLiteral("5."), ui.lblRichiesta->text(), QStringLiteral(" "));
     setEsito(0);
     const auto all = lists();
     for (int k = 0; k < all.size(); ++k) {

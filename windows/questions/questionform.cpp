@@ -1,7 +1,7 @@
 #include "windows/questions/questionform.h"
 
-#include "app/module1.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
+#include "core/runstate.h"
 #include "windows/panel/frmpenalita.h"
 
 #include <QAbstractButton>

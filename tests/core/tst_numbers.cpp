@@ -1,5 +1,5 @@
-#include "platform/numbers.h"
-#include "tests/support/testmain.h"
+#include "core/numbers.h"
+#include "tests/support/coretestmain.h"
 
 class TestNumbers : public QObject
 {
@@ -76,5 +76,5 @@ void TestNumbers::roundHalfEven()
     QCOMPARE(Numbers::roundHalfEven(value), rounded);
 }
 
-VUVA_TEST_MAIN(TestNumbers)
+VUVA_CORE_TEST_MAIN(TestNumbers)
 #include "tst_numbers.moc"
