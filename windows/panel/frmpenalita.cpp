@@ -11,6 +11,7 @@ frmPenalità::frmPenalità() : Timer1(new QTimer(this))
 {
     ui.setupUi(this);
     setFixedDialogFrame();
+    setAccessibleRole(QAccessible::AlertMessage);
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);

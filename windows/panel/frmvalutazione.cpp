@@ -51,6 +51,8 @@ void frmValutazione::Timer2_Timer()
     const qint64 left =
         qint64(Module1::TempoMassimo) - wallSeconds(Module1::OraInizio, Clock::now());
     ui.lblTImer->setText(timeOfDay(std::llabs(left)));
+    // A screen reader asks the window for the time left, whatever has the focus.
+    setAccessibleName(windowTitle() + QStringLiteral(", tempo rimasto ") + ui.lblTImer->text());
     if (!(left > 0))
         Timer2->stop();
 }

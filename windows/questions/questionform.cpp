@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 
 namespace {
 // The penalty spot: a left double-click marks a penalty, anything else passes.
@@ -38,11 +39,18 @@ void QuestionForm::connectContract(bool maximizeButton)
     if (maximizeButton)
         flags |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
+    setAccessibleRole(QAccessible::Dialog);
     auto *ok = control<QAbstractButton>(QStringLiteral("cmdOK"));
     Q_ASSERT(ok);
     connect(ok, &QAbstractButton::clicked, this, &QuestionForm::cmdOK_Click);
+    ok->setAccessibleDescription(QStringLiteral("Conferma la risposta e passa avanti"));
+    // Enter presses the focused button, as in a dialog; no button is the
+    // window's default.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(true);
     QLabel *spot = label("lblPenalita");
     spot->installEventFilter(new PenaltySpot(spot));
+    spot->setAccessibleName(QStringLiteral("Riservato all'insegnante"));
 }
 
 void QuestionForm::Form_Load()
@@ -88,6 +96,16 @@ void QuestionForm::weighRows(const QList<AnswerPieces::Row> &rows)
 {
     for (const AnswerPieces::Row &row : rows)
         addToWeight(AnswerPieces::groupWeight(row.options));
+}
+
+void QuestionForm::nameRows(const QList<AnswerPieces::Row> &rows)
+{
+    for (const AnswerPieces::Row &row : rows) {
+        if (QWidget *frame = row.options.value(0)->parentWidget())
+            frame->setAccessibleName(row.label);
+        for (QAbstractButton *option : row.options)
+            option->setAccessibleName(row.label + QStringLiteral(": ") + option->text());
+    }
 }
 
 QString QuestionForm::scoreRows(const QList<AnswerPieces::Row> &rows, const QString &separator)

@@ -41,6 +41,8 @@ protected:
     // the weight; the evaluation adds the mark of each row's chosen option to
     // lblESITO and gives back the rows' part of the piece.
     void weighRows(const QList<AnswerPieces::Row> &rows);
+    // A screen reader reads each option with its row: "Rendita: Attributo".
+    static void nameRows(const QList<AnswerPieces::Row> &rows);
     QString scoreRows(const QList<AnswerPieces::Row> &rows, const QString &separator);
 
     static void appendPiece(const QString &piece);
