@@ -2,9 +2,11 @@
 
 #include "core/numbers.h"
 #include "windows/panel/frmvalutazione.h"
+#include "windows/screenplace.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QShowEvent>
 #include <QTimer>
 
 frmPenalità::frmPenalità() : Timer1(new QTimer(this))
@@ -31,6 +33,15 @@ void frmPenalità::closeEvent(QCloseEvent *event)
     event->ignore();
     Timer1->stop();
     Forms::unload(this);
+}
+
+void frmPenalità::showEvent(QShowEvent *event)
+{
+    // The notice, too, leaves the countdown in sight.
+    if (!event->spontaneous())
+        ScreenPlace::placeNextToPanel(
+            this, Forms::isLoaded<frmValutazione>() ? &Forms::get<frmValutazione>() : nullptr);
+    Form::showEvent(event);
 }
 
 namespace Penalita {

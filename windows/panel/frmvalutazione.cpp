@@ -3,9 +3,11 @@
 #include "core/clock.h"
 #include "core/numbers.h"
 #include "core/runstate.h"
+#include "windows/screenplace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <cstdlib>
@@ -69,6 +71,13 @@ void frmValutazione::Timer1_Timer()
     Timer1->stop();
     ui.LblNumeroGiusti->show();
     setOuterHeight(3600);
+}
+
+void frmValutazione::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        ScreenPlace::placePanel(this);
+    Form::showEvent(event);
 }
 
 void frmValutazione::closeEvent(QCloseEvent *event)

@@ -3,6 +3,8 @@
 #include "core/numbers.h"
 #include "core/runstate.h"
 #include "windows/panel/frmpenalita.h"
+#include "windows/panel/frmvalutazione.h"
+#include "windows/screenplace.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -70,6 +72,16 @@ void QuestionForm::closeEvent(QCloseEvent *event)
     event->ignore();
     if (isVisible())
         cmdOK_Click();
+}
+
+void QuestionForm::showEvent(QShowEvent *event)
+{
+    // Placed anew each time the program shows it, never when the window
+    // system gives it back.
+    if (!event->spontaneous())
+        ScreenPlace::placeNextToPanel(
+            this, Forms::isLoaded<frmValutazione>() ? &Forms::get<frmValutazione>() : nullptr);
+    Form::showEvent(event);
 }
 
 double QuestionForm::esito() const
