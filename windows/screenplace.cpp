@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -28,18 +30,30 @@ QRect freeArea(const QWidget *window)
     return screen->availableGeometry();
 }
 
-// The frame a window manager draws around a window: its own once framed,
-// else that of a window already framed, else none.
-QMargins frameOf(const QWidget *window, const QWidget *framed)
+QMargins marginsOf(const QWidget *w)
 {
-    for (const QWidget *w : {window, framed}) {
-        if (!w || !w->isVisible())
-            continue;
-        const QRect outer = w->frameGeometry(), inner = w->geometry();
-        if (outer != inner)
-            return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                            outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    }
+    if (!w || !w->isVisible())
+        return {};
+    const QRect outer = w->frameGeometry(), inner = w->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+// The frame of the last question window framed: resizable, it may have a
+// grip at the bottom that the panel's fixed frame lacks.
+QMargins &noted()
+{
+    static QMargins m;
+    return m;
+}
+
+// The frame a window manager draws around a window: its own once framed,
+// else that of a question window seen before, else the panel's.
+QMargins frameOf(const QWidget *window, const QWidget *panel)
+{
+    for (const QMargins &m : {marginsOf(window), noted(), marginsOf(panel)})
+        if (!m.isNull())
+            return m;
     return {};
 }
 
@@ -74,6 +88,10 @@ QScrollArea *scrolling(QWidget *window)
     area->show();
     if (focus)
         focus->setFocus();
+    // A scroll moves what is drawn; at a fractional scale that leaves
+    // seams, so the content is drawn afresh.
+    for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+        QObject::connect(bar, &QScrollBar::valueChanged, content, qOverload<>(&QWidget::update));
     // Tab, a mnemonic or a move may put the focus out of sight.
     QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget *, QWidget *now) {
         if (now && area->widget()->isAncestorOf(now))
@@ -106,12 +124,25 @@ void placeNextToPanel(QWidget *window, const QWidget *panel)
     const QSize design = window->property(DesignSize).toSize();
     const QMargins frame = frameOf(window, panel);
     const QRect panelFrame = panel && panel->isVisible() ? panel->frameGeometry() : QRect();
-    const QRect outer = nextToPanel(freeArea(window), panelFrame, design.grownBy(frame));
+    QRect outer = nextToPanel(freeArea(window), panelFrame, design.grownBy(frame));
+    // Cut in height, the window is wider by a scroll bar where there is room.
+    if (outer.height() < design.grownBy(frame).height()) {
+        const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        outer =
+            nextToPanel(freeArea(window), panelFrame, design.grownBy(frame) + QSize(bar + 8, 0));
+    }
     const QSize client = outer.size().shrunkBy(frame);
     if (client != design)
         scrolling(window);
-    window->resize(client);
-    window->move(outer.topLeft());
+    // The client's place: before the window is framed, a window's position
+    // is taken for that of its client.
+    window->setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), client));
+}
+
+void noteFrame(const QWidget *window)
+{
+    if (const QMargins m = marginsOf(window); !m.isNull())
+        noted() = m;
 }
 
 void placePanel(QWidget *panel)

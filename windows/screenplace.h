@@ -23,6 +23,9 @@ QRect nextToPanel(const QRect &available, const QRect &panel, const QSize &frame
 // where its design puts it.
 void placeNextToPanel(QWidget *window, const QWidget *panel);
 
+// Remembers the frame drawn around a framed question window, for the next.
+void noteFrame(const QWidget *window);
+
 // Opens the panel at the top left corner of the free area.
 void placePanel(QWidget *panel);
 

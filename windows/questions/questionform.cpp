@@ -84,6 +84,12 @@ void QuestionForm::showEvent(QShowEvent *event)
     Form::showEvent(event);
 }
 
+void QuestionForm::moveEvent(QMoveEvent *event)
+{
+    Form::moveEvent(event);
+    ScreenPlace::noteFrame(this);
+}
+
 double QuestionForm::esito() const
 {
     return Numbers::leadingNumber(label("lblESITO")->text());

@@ -31,6 +31,7 @@ protected:
     void Form_Load() override;
     void closeEvent(QCloseEvent *event) override; // Form_Unload
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
     // The number lblESITO holds, and writing it back as decimal text.
     double esito() const;
