@@ -34,7 +34,8 @@ void chooseRows(const XSession &x, const QStringList &keys)
 }
 } // namespace
 
-bool signIn(const XSession &x, const QString &student, const QString &computer)
+bool signIn(const XSession &x, const QString &student, const QString &computer,
+            const std::function<void(qulonglong box)> &atConfirmation)
 {
     const qulonglong login = x.waitForWindow(Student::LoginTitle, 30000);
     if (!login)
@@ -49,6 +50,9 @@ bool signIn(const XSession &x, const QString &student, const QString &computer)
         x.waitForWindow(QStringLiteral("^Controllo Nome e Numero computer$"), 5000);
     if (!box)
         return false;
+    if (atConfirmation)
+        atConfirmation(box);
+    x.activate(box);
     press(x, QStringLiteral("Return")); // "Sì", the default
     return x.waitUntilGone(login);
 }
