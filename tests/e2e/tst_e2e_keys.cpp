@@ -33,19 +33,28 @@ void checkPanelUncovered(const XSession &x, qulonglong question)
 }
 } // namespace
 
-// The built program on Xvfb with openbox, worked by keys alone.
+// The built program on Xvfb with openbox, worked by keys alone, on each
+// screen of a classroom.
 class TestE2eKeys : public QObject
 {
     Q_OBJECT
 private slots:
+    void keysAloneStoreWhatTheMouseStores_data();
     void keysAloneStoreWhatTheMouseStores();
-    void countdownInSight_data();
-    void countdownInSight();
 };
+
+void TestE2eKeys::keysAloneStoreWhatTheMouseStores_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("1280x1024") << "1280x1024x24";
+    QTest::newRow("1366x768") << "1366x768x24";
+    QTest::newRow("1920x1080") << "1920x1080x24";
+}
 
 void TestE2eKeys::keysAloneStoreWhatTheMouseStores()
 {
-    XSession x;
+    QFETCH(QString, screen);
+    XSession x(screen);
     QVERIFY2(x.isUp(), "Xvfb did not start");
     QTemporaryDir folder;
     const Computer computer(folder.path());
@@ -74,39 +83,6 @@ void TestE2eKeys::keysAloneStoreWhatTheMouseStores()
     QCOMPARE(Student::column(computer.primaryFile(),
                              QStringLiteral("SELECT Soluzione FROM Valutazioni")),
              QVariantList{RightAnswers::Answers});
-}
-
-// 1280×1024 is the run above; the same on the other screens of a classroom.
-void TestE2eKeys::countdownInSight_data()
-{
-    QTest::addColumn<QString>("screen");
-    QTest::newRow("1366x768") << "1366x768x24";
-    QTest::newRow("1920x1080") << "1920x1080x24";
-}
-
-void TestE2eKeys::countdownInSight()
-{
-    QFETCH(QString, screen);
-    XSession x(screen);
-    QVERIFY2(x.isUp(), "Xvfb did not start");
-    QTemporaryDir folder;
-    const Computer computer(folder.path());
-    QVERIFY(RegistroNuovo::create(computer.primaryFile(), true).isEmpty());
-    Running run(x, computer);
-    QVERIFY(run.started());
-    QVERIFY(Keyboard::signIn(x, QStringLiteral("ospite"), QStringLiteral("1")));
-    for (int n = 1; n <= 5; ++n) {
-        const qulonglong q = x.waitForWindow(Student::questionTitle(n));
-        QVERIFY2(q, qPrintable(Student::questionTitle(n)));
-        checkPanelUncovered(x, q);
-        x.activate(q);
-        x.key(QStringLiteral("Escape"));
-        QVERIFY(x.waitUntilGone(q));
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(computer.localFile().size(), 100, 20000);
-    const qulonglong panel = x.waitForWindow(Student::ProgramTitle);
-    QVERIFY(Student::closeAway(x, panel));
-    QCOMPARE(run.exitStatus(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestE2eKeys)
