@@ -61,13 +61,13 @@ QMargins frameOf(const QWidget *window, const QWidget *panel)
 // where the design puts it inside the area's content.
 QScrollArea *scrolling(QWidget *window)
 {
-    if (auto *area = window->findChild<QScrollArea *>(QStringLiteral("qt_vuva_scroll"),
+    if (auto *area = window->findChild<QScrollArea *>(QStringLiteral("vuvaScroll"),
                                                       Qt::FindDirectChildrenOnly))
         return area;
     QWidget *focus = window->focusWidget();
     const QList<QWidget *> controls = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     auto *area = new QScrollArea(window);
-    area->setObjectName(QStringLiteral("qt_vuva_scroll"));
+    area->setObjectName(QStringLiteral("vuvaScroll"));
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;

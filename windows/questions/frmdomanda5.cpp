@@ -48,10 +48,9 @@ constexpr int ReachableLists = 5;
 
 // An item keeps its whole text, digit included, for the evaluation; what a
 // screen reader reads is the attribute's name alone.
-QListWidgetItem *attributeItem(const QString &text)
+QListWidgetItem *readNameOnly(QListWidgetItem *item)
 {
-    auto *item = new QListWidgetItem(text);
-    item->setData(Qt::AccessibleTextRole, text.section(QLatin1Char('\t'), 0, 0));
+    item->setData(Qt::AccessibleTextRole, item->text().section(QLatin1Char('\t'), 0, 0));
     return item;
 }
 } // namespace
@@ -67,8 +66,7 @@ frmDomanda5::frmDomanda5()
         list->viewport()->installEventFilter(this);
         list->installEventFilter(this);
         for (int row = 0; row < list->count(); ++row)
-            list->item(row)->setData(Qt::AccessibleTextRole,
-                                     list->item(row)->text().section(QLatin1Char('\t'), 0, 0));
+            readNameOnly(list->item(row));
     }
     ui.Lstentita_5->setFocusPolicy(Qt::NoFocus);
     // How to move without a mouse, told where a student looks for it: the
@@ -148,7 +146,7 @@ QListWidgetItem *frmDomanda5::dropInto(int j)
         return nullptr;
     m_carrying = false;
     const QString text = ui.lblAttributo->text();
-    QListWidgetItem *item = attributeItem(text);
+    QListWidgetItem *item = readNameOnly(new QListWidgetItem(text));
     list->insertItem(m_keptSorted.value(j) ? alphabeticalRow(list, text) : list->count(), item);
     return item;
 }
