@@ -1,7 +1,13 @@
+#include "tests/support/gui.h"
 #include "tests/support/testmain.h"
+#include "windows/questions/frmdomanda1.h"
+#include "windows/questions/frmdomanda5.h"
 #include "windows/screenplace.h"
 
+#include <QApplication>
+#include <QListWidget>
 #include <QRect>
+#include <QScreen>
 #include <QTest>
 
 // Where a window opens next to the panel: never over it while the screen
@@ -12,6 +18,8 @@ class TestScreenPlace : public QObject
 private slots:
     void nextToPanel_data();
     void nextToPanel();
+    void biggerThanTheScreenScrollsToTheFocus();
+    void fittingKeepsTheDesign();
 };
 
 void TestScreenPlace::nextToPanel_data()
@@ -52,6 +60,42 @@ void TestScreenPlace::nextToPanel()
     QVERIFY(available.contains(placed));
     if (!panel.isEmpty())
         QVERIFY(!placed.intersects(panel));
+}
+
+// The test screen (800×600) is smaller than question 5 (819×636).
+void TestScreenPlace::biggerThanTheScreenScrollsToTheFocus()
+{
+    Gui::freshRun();
+    auto &w = Forms::get<frmDomanda5>();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QRect screen = w.screen()->availableGeometry();
+    QVERIFY(screen.contains(w.geometry()));
+    const auto controls = [&](QWidget *c) { return QRect(c->mapTo(&w, QPoint(0, 0)), c->size()); };
+    auto *ok = w.control<QWidget>("cmdOK");
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(w.rect().contains(controls(ok)));
+    // Tab to the source list at the top scrolls it into sight, the design
+    // kept inside the scrolled content.
+    QTest::keyClick(ok, Qt::Key_Tab);
+    QListWidget *source = w.lists()[0];
+    QCOMPARE(QApplication::focusWidget(), source);
+    QVERIFY(w.rect().contains(controls(source)));
+    QCOMPARE(source->geometry(), QRect(200, 64, 145, 173));
+    Gui::freshRun();
+}
+
+void TestScreenPlace::fittingKeepsTheDesign()
+{
+    Gui::freshRun();
+    auto &w = Forms::get<frmDomanda1>();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), QSize(421, 251));
+    auto *ok = w.control<QWidget>("cmdOK");
+    QCOMPARE(ok->parentWidget(), &w);
+    QCOMPARE(ok->geometry(), QRect(152, 144, 97, 41));
+    Gui::freshRun();
 }
 
 VUVA_TEST_MAIN(TestScreenPlace)
