@@ -14,13 +14,15 @@ namespace ClassResults {
 struct Line
 {
     qint32 code = 0;
-    QString name;         // empty for a code the class list lacks
-    bool inClass = true;  // false: a result of a code the class list lacks
+    QString name;        // empty for a code the class list lacks
+    bool inClass = true; // false: a result of a code the class list lacks
     bool handedIn = false;
     QDate date;
     QString score;
     QString computer;
     QStringList answers; // one a question, cut as the results export cuts them
+
+    bool operator==(const Line &) const = default;
 };
 
 // The class in its order, then results of codes the class lacks, by code.

@@ -54,7 +54,6 @@ void requireTest(Registro::Connection &connection, qint32 id)
         throw Refused{QStringLiteral("la verifica %1 non è nel registro").arg(id)};
 }
 
-
 QList<ClassList::Problem> conflicts(Registro::Connection &connection,
                                     const QList<ClassList::Student> &students)
 {
@@ -147,7 +146,8 @@ void importClass(const Access &access, const QList<ClassList::Student> &students
     Registro::Connection connection;
     open(connection, access);
     if (const auto found = conflicts(connection, students); !found.isEmpty())
-        throw Refused{QStringLiteral("riga %1: %2").arg(found.front().line).arg(found.front().text)};
+        throw Refused{
+            QStringLiteral("riga %1: %2").arg(found.front().line).arg(found.front().text)};
 
     connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
     try {
@@ -202,8 +202,8 @@ QString testCodeRule()
                           "dello studente lo legge nei primi tre caratteri del suo nome");
 }
 
-void addTestWithCode(const Access &access, const QString &code, const QString &name,
-                     qint32 page, qint32 number)
+void addTestWithCode(const Access &access, const QString &code, const QString &name, qint32 page,
+                     qint32 number)
 {
     const auto id = testCode(code);
     if (!id)

@@ -76,8 +76,8 @@ QString testCodeRule();
 // A new test, unlocked; its code must be new.
 void addTest(const Access &access, qint32 id, const QString &name, qint32 page, qint32 number);
 // The same from a typed code, refused unless testCode() takes it.
-void addTestWithCode(const Access &access, const QString &code, const QString &name,
-                     qint32 page, qint32 number);
+void addTestWithCode(const Access &access, const QString &code, const QString &name, qint32 page,
+                     qint32 number);
 
 void setLocked(const Access &access, qint32 id, bool locked);
 

@@ -39,8 +39,8 @@ QList<QWidget *> groups(QuestionForm &w, int n)
     if (n == 1)
         return {&w};
     for (int i = 0;; ++i) {
-        const QString name = (n == 4 ? QStringLiteral("CmbElenco_%1") : QStringLiteral("Frame1_%1"))
-                                 .arg(i);
+        const QString name =
+            (n == 4 ? QStringLiteral("CmbElenco_%1") : QStringLiteral("Frame1_%1")).arg(i);
         QWidget *g = w.findChild<QWidget *>(name);
         if (!g)
             return list;
