@@ -125,13 +125,23 @@ void TestsPage::switched(QTableWidgetItem *item)
 
 void TestsPage::addTest()
 {
-    NewTestDialog dialog(this);
-    while (dialog.exec() == QDialog::Accepted) {
-        if (ConsoleAccess::attempt([&] {
-                TeacherRegister::addTestWithCode(m_access, dialog.code->text(),
-                                                 dialog.title->text(), dialog.page->value(),
-                                                 dialog.number->value());
-            })) {
+    // A refused test asks again, in a new dialog with what was typed.
+    QString code, title;
+    int page = 0, number = 0;
+    for (;;) {
+        NewTestDialog dialog(this);
+        dialog.code->setText(code);
+        dialog.title->setText(title);
+        dialog.page->setValue(page);
+        dialog.number->setValue(number);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        code = dialog.code->text();
+        title = dialog.title->text();
+        page = dialog.page->value();
+        number = dialog.number->value();
+        if (ConsoleAccess::attempt(
+                [&] { TeacherRegister::addTestWithCode(m_access, code, title, page, number); })) {
             reload();
             emit changed();
             return;

@@ -149,21 +149,15 @@ void importClass(const Access &access, const QList<ClassList::Student> &students
         throw Refused{
             QStringLiteral("riga %1: %2").arg(found.front().line).arg(found.front().text)};
 
-    connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        for (const ClassList::Student &s : students)
-            connection.execute(QStringLiteral("INSERT INTO ") + Students +
-                                   QStringLiteral(" (IdAlunno, NomeAlunno) VALUES (?, ?)"),
-                               {s.code, s.name});
-        connection.execute(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            connection.execute(QStringLiteral("ROLLBACK"));
-        } catch (const Failure &) {
-            // closing the connection rolls back all the same
-        }
-        throw;
+    // One statement: the class goes in whole or not at all, on either engine.
+    QString statement = QStringLiteral("INSERT INTO ") + Students +
+                        QStringLiteral(" (IdAlunno, NomeAlunno) VALUES ");
+    QVariantList values;
+    for (const ClassList::Student &s : students) {
+        statement += values.isEmpty() ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
+        values << s.code << s.name;
     }
+    connection.execute(statement, values);
 }
 
 void renameStudent(const Access &access, qint32 code, const QString &name)
@@ -180,9 +174,22 @@ void renameStudent(const Access &access, qint32 code, const QString &name)
     if (rows.eof())
         throw Refused{QStringLiteral("lo studente %1 non è nel registro").arg(code)};
     rows.close();
-    connection.execute(QStringLiteral("UPDATE ") + Students +
-                           QStringLiteral(" SET NomeAlunno = ? WHERE IdAlunno = ?"),
-                       {trimmed, code});
+    if (!Registro::isServerUri(access.source)) {
+        connection.execute(QStringLiteral("UPDATE ") + Students +
+                               QStringLiteral(" SET NomeAlunno = ? WHERE IdAlunno = ?"),
+                           {trimmed, code});
+        return;
+    }
+    // A server keeps no order of its own: an updated row would move to the
+    // end of the class. The class is written again in its order instead, in
+    // one statement.
+    connection.execute(QStringLiteral("WITH old AS (DELETE FROM ") + Students +
+                           QStringLiteral(" RETURNING IdAlunno, NomeAlunno, ctid) INSERT INTO ") +
+                           Students +
+                           QStringLiteral(" (IdAlunno, NomeAlunno) SELECT IdAlunno, CASE WHEN "
+                                          "IdAlunno = ? THEN ? ELSE NomeAlunno END FROM old "
+                                          "ORDER BY ctid"),
+                       {code, trimmed});
 }
 
 std::optional<qint32> testCode(const QString &text)
@@ -220,8 +227,8 @@ void addTest(const Access &access, qint32 id, const QString &name, qint32 page, 
     if (testExists(connection, id))
         throw Refused{QStringLiteral("la verifica %1 è già nel registro").arg(id)};
     connection.execute(QStringLiteral("INSERT INTO Verifiche (IdVerifica, nome, pagina, numero, "
-                                      "bloccato) VALUES (?, ?, ?, ?, 0)"),
-                       {id, name, page, number});
+                                      "bloccato) VALUES (?, ?, ?, ?, ?)"),
+                       {id, name, page, number, false});
 }
 
 void setLocked(const Access &access, qint32 id, bool locked)
@@ -230,7 +237,7 @@ void setLocked(const Access &access, qint32 id, bool locked)
     open(connection, access);
     requireTest(connection, id);
     connection.execute(QStringLiteral("UPDATE Verifiche SET bloccato = ? WHERE IdVerifica = ?"),
-                       {locked ? 1 : 0, id});
+                       {locked, id});
 }
 
 Sheet sheet(const Access &access, qint32 id)
