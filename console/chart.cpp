@@ -84,8 +84,11 @@ void ResultsChart::paintEvent(QPaintEvent *)
     const QRect upper(all.left(), all.top(), all.width(), all.height() * 11 / 20);
     p.setFont(bold);
     p.setPen(Qt::black);
-    p.drawText(QRect(upper.left(), upper.top(), upper.width(), line), Qt::AlignLeft,
-               QStringLiteral("Domande tutte giuste (%)"));
+    p.drawText(
+        QRect(upper.left(), upper.top(), upper.width(), line), Qt::AlignLeft,
+        m_chart.results > 0
+            ? QStringLiteral("Domande tutte giuste (%) su %1 consegnate").arg(m_chart.results)
+            : QStringLiteral("Domande tutte giuste (%)"));
     p.setFont(font());
     QList<double> shares;
     QStringList texts;
@@ -113,7 +116,7 @@ void ResultsChart::paintEvent(QPaintEvent *)
     p.setFont(bold);
     p.setPen(Qt::black);
     p.drawText(QRect(lower.left(), lower.top(), lower.width(), line), Qt::AlignLeft,
-               QStringLiteral("Punteggi (studenti per fascia)"));
+               QStringLiteral("Punteggi: studenti per fascia di dieci punti"));
     p.setFont(font());
     QList<double> counts;
     QStringList labels;

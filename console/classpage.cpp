@@ -21,6 +21,7 @@ ClassPage::ClassPage(QWidget *parent) : QWidget(parent)
         {QStringLiteral("N."), QStringLiteral("Alunno"), QStringLiteral("Codice")});
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);

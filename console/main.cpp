@@ -14,7 +14,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Program::init(app);
     QApplication::setApplicationName(QStringLiteral("registro-verifiche"));
-    QApplication::setApplicationDisplayName(ConsoleAccess::title());
     QApplication::setDesktopFileName(QStringLiteral("registro-verifiche"));
 
     QCommandLineParser parser;
