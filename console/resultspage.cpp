@@ -7,6 +7,7 @@
 #include "teacher/csv.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -185,6 +186,8 @@ void ResultsPage::refresh()
     // One short visit: the register is read whole and let go before the
     // window does anything with it, so no lock waits on the teacher.
     TeacherRegister::Sheet sheet;
+    QElapsedTimer visit;
+    visit.start();
     try {
         sheet = TeacherRegister::sheet(m_access, id);
     } catch (const TeacherRegister::Refused &refused) {
@@ -197,7 +200,8 @@ void ResultsPage::refresh()
         qCWarning(lcRefresh) << failure.description();
         return;
     }
-    qCDebug(lcRefresh) << "read" << sheet.results.size() << "results of test" << id;
+    qCDebug(lcRefresh, "read %lld results of test %d in %.3f ms", qlonglong(sheet.results.size()),
+            id, visit.nsecsElapsed() / 1e6);
     m_status->setText(QStringLiteral("Aggiornato alle %1")
                           .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     const QList<ClassResults::Line> lines = ClassResults::lines(sheet);
