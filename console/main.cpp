@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(
         QStringLiteral("registro"),
         QStringLiteral("Il file del registro o l'URI postgresql:// (se manca, quello di questo "
-                       "computer)."));
+                       "computer)."),
+        QStringLiteral("[registro]"));
     parser.process(app);
 
     MainWindow window;

@@ -19,7 +19,7 @@
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
-    setWindowIcon(QIcon(QStringLiteral(":/console/registro-verifiche.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/console/registro-verifiche.png")));
     m_pages = new QTabWidget;
     m_class = new ClassPage;
     m_tests = new TestsPage;

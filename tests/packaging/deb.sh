@@ -21,9 +21,12 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/files"
 cat >"$work/expected" <<'LIST'
 ./usr/bin/312ProgettazioneDB
 ./usr/bin/registro
+./usr/bin/registro-verifiche
 ./usr/share/applications/312ProgettazioneDB.desktop
+./usr/share/applications/registro-verifiche.desktop
 ./usr/share/doc/progettazione-db/copyright
 ./usr/share/icons/hicolor/32x32/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/64x64/apps/registro-verifiche.png
 LIST
 diff -u "$work/expected" "$work/files" || fail "the package's files"
 
@@ -47,6 +50,12 @@ for line in 'Exec=312ProgettazioneDB' 'Icon=312ProgettazioneDB' 'Type=Applicatio
 done
 grep -q '^Name\[it\]=.' "$entry" || fail "desktop entry lacks an Italian name"
 grep -q '^Comment\[it\]=.' "$entry" || fail "desktop entry lacks an Italian comment"
+console="$work/root/usr/share/applications/registro-verifiche.desktop"
+for line in 'Exec=registro-verifiche' 'Icon=registro-verifiche' 'Name=Registro delle verifiche' \
+    'Categories=Education;Qt;'; do
+    grep -qx "$line" "$console" || fail "console's desktop entry lacks $line"
+done
+grep -q '^Keywords=.' "$console" || fail "console's desktop entry lacks Keywords"
 cmp -s "$work/root/usr/share/icons/hicolor/32x32/apps/312ProgettazioneDB.png" \
     "$(dirname "$0")/../../assets/domanda1.png" || fail "the icon is not question 1's"
 
@@ -67,6 +76,7 @@ for f in /usr/bin/312ProgettazioneDB /usr/bin/registro \
 done
 # The installed command finds its libraries and the SQLite driver.
 /usr/bin/registro --help >/dev/null || fail "registro --help"
+QT_QPA_PLATFORM=offscreen /usr/bin/registro-verifiche --help >/dev/null || fail "registro-verifiche --help"
 /usr/bin/registro create "$work/registro.mdb" --demo >/dev/null || fail "registro create"
 apt-get remove -y progettazione-db >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get remove"; }
 [ ! -e /usr/bin/registro ] || fail "registro left behind"
