@@ -65,6 +65,8 @@ void ClassPage::reload()
         code->setData(Qt::UserRole, students[r].code);
         m_table->setItem(r, 2, code);
     }
+    m_table->resizeColumnToContents(0);
+    m_table->resizeColumnToContents(2);
 }
 
 void ClassPage::importFile(const QString &path)
