@@ -119,9 +119,15 @@ void TestsPage::switched(QTableWidgetItem *item)
     const qint32 id = item->data(Qt::UserRole).toInt();
     const bool locked = item->checkState() == Qt::Checked;
     ConsoleAccess::attempt([&] { TeacherRegister::setLocked(m_access, id, locked); });
-    // What the register holds now, whatever came of the switch.
-    reload();
-    emit changed();
+    // What the register holds now, whatever came of the switch; once the
+    // item's own signal is over, since the reading replaces the items.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            reload();
+            emit changed();
+        },
+        Qt::QueuedConnection);
 }
 
 void TestsPage::addTest()

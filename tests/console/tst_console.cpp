@@ -70,6 +70,13 @@ struct Console
         opened = window->openRegister(source);
     }
 
+    // The results page in front, reading the register by itself.
+    ResultsPage *showResults() const
+    {
+        window->pages()->setCurrentWidget(window->resultsPage());
+        return window->resultsPage();
+    }
+
     QByteArray registro(const QStringList &args) const
     {
         QProcess p;
@@ -268,7 +275,7 @@ void TestConsole::lockSwitchAndNewTest()
     QCOMPARE(c.fx.columnPrimary(locked), (QVariantList{312, 313}));
     table->item(1, 4)->setCheckState(Qt::Unchecked);
     QCOMPARE(c.fx.columnPrimary(locked), QVariantList{312});
-    QCOMPARE(rowsOf(table->model(), {0, 4}), (QStringList{"312|sì", "313|no", "314|no"}));
+    QTRY_COMPARE(rowsOf(table->model(), {0, 4}), (QStringList{"312|sì", "313|no", "314|no"}));
 
     // A code that is not three digits is refused and the dialog stays for
     // another; then the test is added, unlocked.
@@ -305,8 +312,7 @@ void TestConsole::resultsOfAClassWithSomeMissing()
                       result(110, 0, QStringLiteral("2"), NothingChosen),
                       result(999, 45, QStringLiteral("altro"), onlyFirstRight()),
                       result(101, 80, QStringLiteral("3"), AllRight, 313)});
-    ResultsPage *page = c.window->resultsPage();
-    c.window->pages()->setCurrentWidget(page);
+    ResultsPage *page = c.showResults();
     page->chooseTest(312);
     QTRY_COMPARE(page->handedInText(), QStringLiteral("2 di 20 consegnate"));
     QCOMPARE(c.window->windowTitle(),
@@ -354,8 +360,7 @@ void TestConsole::deleteAfterConfirmation()
     QVERIFY(c.opened);
     c.fx.execPrimary({result(103, 100, QStringLiteral("7"), AllRight),
                       result(104, 40, QStringLiteral("8"), onlyFirstRight())});
-    ResultsPage *page = c.window->resultsPage();
-    c.window->pages()->setCurrentWidget(page);
+    ResultsPage *page = c.showResults();
     QTRY_COMPARE(page->handedInText(), QStringLiteral("2 di 20 consegnate"));
     const QString rows = QStringLiteral("SELECT IdAlunno FROM Valutazioni ORDER BY IdAlunno");
 
@@ -394,8 +399,7 @@ void TestConsole::chartValues()
                       result(102, 97, QStringLiteral("2"), AllRight),
                       result(103, 6, QStringLiteral("3"), onlyFirstRight()),
                       result(104, 0, QStringLiteral("4"), NothingChosen)});
-    ResultsPage *page = c.window->resultsPage();
-    c.window->pages()->setCurrentWidget(page);
+    ResultsPage *page = c.showResults();
     QTRY_COMPARE(page->handedInText(), QStringLiteral("4 di 20 consegnate"));
     const ClassResults::Chart chart = page->chart()->chart();
     QCOMPARE(chart.results, 4);
