@@ -454,14 +454,17 @@ void TestRegistro::columnsWithoutRegardToCase()
     QVERIFY(!rs.eof());
     QCOMPARE(toText(rs.value(QStringLiteral("numcomputer"))), "SERVER");
     QCOMPARE(toText(rs.value(QStringLiteral("NUMCOMPUTER"))), "SERVER");
-    QCOMPARE(toLong(rs.value(QStringLiteral("idalunno"))), 103);
     QCOMPARE(toDate(rs.value(QStringLiteral("data"))), QDate(2008, 3, 5));
-    QCOMPARE(toText(rs.value(QStringLiteral("SOLUZIONE"))), "§4§");
     QCOMPARE(codeOf([&] { rs.value(QStringLiteral("Nome")); }), ColonnaMancante);
     rs.close();
-    // A table asked for by name, in any case.
-    rs.open(QStringLiteral("VALUTAZIONI"), cn);
+    // A table asked for by name, in any case; the whole row as the teachers
+    // read it (on the server the classroom login reads no results).
+    Connection teachers;
+    teachers.open(fx.teachersPrimary());
+    rs.open(QStringLiteral("VALUTAZIONI"), teachers);
     QCOMPARE(toText(rs.value(QStringLiteral("NumComputer"))), "SERVER");
+    QCOMPARE(toLong(rs.value(QStringLiteral("idalunno"))), 103);
+    QCOMPARE(toText(rs.value(QStringLiteral("SOLUZIONE"))), "§4§");
 }
 
 void TestRegistro::queryFailures_data()
@@ -990,8 +993,9 @@ void TestRegistro::serverGoneMidRun()
     QCOMPARE(codeOf([&] { again.open(fx.primary()); }), ErroreGenerale);
     QVERIFY2(pg.restart(), qPrintable(pg.error()));
     again.open(fx.primary());
-    again.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica) VALUES (?, ?)"),
-                  {101, 312});
+    again.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, "
+                                 "NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {101, 312, QDate(2008, 3, 5), 57, QStringLiteral("3"), QStringLiteral("§4§")});
     again.close();
     QCOMPARE(fx.columnPrimary("SELECT count(*) FROM Valutazioni"), QVariantList{1});
 }
