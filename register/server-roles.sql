@@ -32,6 +32,10 @@ SELECT greatest(current_setting('max_connections')::int
 -- The login itself can change neither this nor its other attributes.
 ALTER ROLE aula NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS
     CONNECTION LIMIT :limite_aula;
+-- Every computer logs in as aula, and a role sees what its other sessions are
+-- running: the statements that store classmates' answers. Off for aula, a
+-- setting only a superuser can change.
+ALTER ROLE aula SET track_activities = off;
 
 SELECT format('CREATE DATABASE %I OWNER prof ENCODING ''UTF8'' TEMPLATE template0', :'registro')
 WHERE NOT EXISTS (SELECT FROM pg_database WHERE datname = :'registro') \gexec
