@@ -53,8 +53,8 @@ Failure failureForServer(Call call, const QString &sqlState, const QString &mess
 
 // Whether a server's refusal to connect only means "not now": too many
 // computers connected (to the server, or as the classroom login), or the
-// server still starting up. Such an open is tried
-// again for as long as a busy file would be waited for.
+// server still starting up. Such an open is tried again for as long as a busy
+// file would be waited for.
 bool isServerBusyAtOpen(const QString &message);
 
 } // namespace Registro

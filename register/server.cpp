@@ -108,9 +108,9 @@ QString libpqQuoted(const QString &value)
 QString connectOptions(const ServerAddress &address, std::chrono::milliseconds lockTimeout)
 {
     QStringList options;
-    // Set at every connection, these come before what the login's own
-    // settings say (ALTER ROLE ... SET), which the classroom login may change:
-    // none of it can then stop a computer from storing.
+    // Set at every connection, these take precedence over the login's own
+    // settings (ALTER ROLE ... SET), which the classroom login may change: no
+    // such setting can then stop a computer from storing.
     const qint64 statementTimeout = lockTimeout.count() + 30000;
     QString serverOptions =
         QStringLiteral("-c default_transaction_read_only=off "

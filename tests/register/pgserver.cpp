@@ -329,13 +329,11 @@ QProcessEnvironment PgServer::superuserEnvironment() const
     return env;
 }
 
-QString PgServer::psql(const QStringList &args, const QString &folder)
+QString PgServer::psql(const QStringList &args)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setProcessEnvironment(superuserEnvironment());
-    if (!folder.isEmpty())
-        p.setWorkingDirectory(folder);
     p.start(Bin + QStringLiteral("psql"), QStringList{QStringLiteral("-X"), QStringLiteral("-v"),
                                                       QStringLiteral("ON_ERROR_STOP=1")} +
                                               args);

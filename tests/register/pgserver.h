@@ -60,8 +60,8 @@ public:
     // The environment in which psql and the like reach this server as its
     // superuser: PGHOST, PGPORT, PGUSER, PGDATABASE.
     QProcessEnvironment superuserEnvironment() const;
-    // Runs psql as the superuser with `args`, in `folder`; its output on failure.
-    QString psql(const QStringList &args, const QString &folder = {});
+    // Runs psql as the superuser with `args`; its output on failure.
+    QString psql(const QStringList &args);
     // A loopback port on which nothing listens.
     static int freePort();
 

@@ -869,7 +869,7 @@ void TestRegistro::serverOpenFailures()
     QVERIFY(!cn.isOpen());
 }
 
-// The classroom's role reads and adds, and changes or removes nothing.
+// The classroom's role adds a result, and changes or removes nothing.
 void TestRegistro::classroomRole()
 {
     RegisterFixture fx;
