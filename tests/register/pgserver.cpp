@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 
 #include <arpa/inet.h>
@@ -224,6 +225,39 @@ bool PgServer::stop()
                      QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
     m_running = !m_error.isEmpty();
     return !m_running;
+}
+
+bool PgServer::reload()
+{
+    const QString loaded = QStringLiteral("SELECT pg_conf_load_time()::text");
+    const QVariantList before = column(QStringLiteral("postgres"), loaded);
+    m_error = runAs(QStringLiteral("pg_ctl"),
+                    {QStringLiteral("-D"), QStringLiteral("data"), QStringLiteral("reload")});
+    // The signal is only sent: wait until a new session has the files read.
+    for (int i = 0; i < 200 && m_error.isEmpty(); ++i) {
+        if (column(QStringLiteral("postgres"), loaded) != before)
+            return true;
+        QThread::msleep(50);
+    }
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("the configuration was not read again");
+    return false;
+}
+
+QString PgServer::dataDir() const
+{
+    return m_dir.filePath(QStringLiteral("data"));
+}
+
+bool PgServer::install(const QString &file, const QString &name)
+{
+    const QString target = QDir(dataDir()).filePath(name);
+    QFile::remove(target);
+    if (!QFile::copy(file, target) ||
+        !QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    const Unprivileged u = unprivileged();
+    return !u.drop || ::chown(QFile::encodeName(target).constData(), u.uid, u.gid) == 0;
 }
 
 bool PgServer::restart()

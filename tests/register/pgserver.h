@@ -47,6 +47,15 @@ public:
     // goes away and comes back.
     bool stop();
     bool restart();
+    // Reads its configuration files again, as `systemctl reload` does, and
+    // returns once new sessions follow them.
+    bool reload();
+    // The cluster's folder, where postgresql.conf, pg_hba.conf and
+    // pg_ident.conf are.
+    QString dataDir() const;
+    // Copies `file` into the cluster's folder as `name`, owned by the
+    // server's user and readable by it alone, as a key must be.
+    bool install(const QString &file, const QString &name);
 
     // A new database with the register's tables and rights, the demo class and
     // tests when `demo`. Returns its name, or an empty text with error().

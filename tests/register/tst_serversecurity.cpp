@@ -3,12 +3,14 @@
 #include "tests/register/registerfixture.h"
 #include "tests/support/coretestmain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -113,24 +115,54 @@ void runTheSteps(const QString &connectionString, int student)
     }
 }
 
-// The commands of the README's server set-up, as written there.
-QString readmeSetUp()
+// The commands of the README's blocks that a comment ending in ": `what`"
+// marks as run by this test, as written there.
+QString readmeCommands(const QString &what)
 {
     QFile readme(QStringLiteral(SOURCE_DIR "/README.md"));
     if (!readme.open(QIODevice::ReadOnly))
         return {};
     const QStringList lines = QString::fromUtf8(readme.readAll()).split(u'\n');
-    qsizetype i = 0;
-    while (i < lines.size() && !lines[i].contains(QLatin1String("tst_serversecurity.cpp")))
-        ++i;
+    const QString marker =
+        QStringLiteral("tst_serversecurity.cpp: ") + what + QStringLiteral(" -->");
     QString script;
-    for (++i; i < lines.size(); ++i) {
-        if (lines[i].startsWith(QLatin1String("    ")))
-            script += lines[i].mid(4) + u'\n';
-        else if (!lines[i].trimmed().isEmpty())
-            break;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].endsWith(marker))
+            continue;
+        for (++i; i < lines.size(); ++i) {
+            if (lines[i].startsWith(QLatin1String("    ")))
+                script += lines[i].mid(4) + u'\n';
+            else if (!lines[i].trimmed().isEmpty())
+                break;
+        }
     }
     return script;
+}
+
+// Runs commands with bash in `folder`, stopping at the first that fails.
+QByteArray runCommands(const QString &script, const QString &folder,
+                       const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess shell;
+    shell.setProcessEnvironment(env);
+    shell.setWorkingDirectory(folder);
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral("bash"), {QStringLiteral("-e"), QStringLiteral("-c"), script});
+    if (!shell.waitForFinished(120000) || shell.exitStatus() != QProcess::NormalExit ||
+        shell.exitCode() != 0)
+        return "failed: " + shell.readAll();
+    return {};
+}
+
+bool appendTo(const QString &file, const QByteArray &text, bool first = false)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray was = f.readAll();
+    f.resize(0);
+    f.seek(0);
+    return f.write(first ? text + was : was + text) > 0;
 }
 } // namespace
 
@@ -158,6 +190,7 @@ private slots:
     void classmatesStatementsAreNotShown();
     void connectionLimitLeavesTeachersIn();
     void readmeSetUpOnAFreshServer();
+    void clientCertificates();
 };
 
 void TestServerSecurity::classroomLogin_data()
@@ -357,17 +390,13 @@ void TestServerSecurity::connectionLimitLeavesTeachersIn()
 // classroom login stores and reads no results.
 void TestServerSecurity::readmeSetUpOnAFreshServer()
 {
-    const QString script = readmeSetUp();
+    const QString script = readmeCommands(QStringLiteral("set-up"));
     QVERIFY2(script.contains(QLatin1String("server-roles.sql")), qPrintable(script));
     PgServer pg({100, false, true});
     QVERIFY2(pg.start(), qPrintable(pg.error()));
-    QProcess shell;
-    shell.setProcessEnvironment(pg.superuserEnvironment());
-    shell.setWorkingDirectory(QStringLiteral(SOURCE_DIR));
-    shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.start(QStringLiteral("bash"), {QStringLiteral("-e"), QStringLiteral("-c"), script});
-    QVERIFY(shell.waitForFinished(120000));
-    QVERIFY2(shell.exitCode() == 0, shell.readAll().constData());
+    const QByteArray failed =
+        runCommands(script, QStringLiteral(SOURCE_DIR), pg.superuserEnvironment());
+    QVERIFY2(failed.isEmpty(), failed.constData());
 
     const QString database = QStringLiteral("registro");
     QCOMPARE(pg.column(database, "SELECT rolconnlimit FROM pg_roles WHERE rolname = 'aula'"),
@@ -400,6 +429,74 @@ void TestServerSecurity::readmeSetUpOnAFreshServer()
     cn.close();
     QCOMPARE(pg.column(database, "SELECT Punteggio FROM Valutazioni WHERE IdAlunno = 104"),
              QVariantList{75});
+}
+
+// The README's certificates, made as written: a computer logs in with its
+// own, a password changed by a student changes nothing, and a computer taken
+// out of pg_ident.conf no longer logs in.
+void TestServerSecurity::clientCertificates()
+{
+    const QString script = readmeCommands(QStringLiteral("certificates"));
+    QVERIFY2(script.contains(QLatin1String("pc07.crt")), qPrintable(script));
+    QTemporaryDir keys;
+    const QByteArray failed = runCommands(script, keys.path());
+    QVERIFY2(failed.isEmpty(), failed.constData());
+    QVERIFY(QFile::setPermissions(keys.filePath(QStringLiteral("pc07.key")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    PgServer pg;
+    QVERIFY2(pg.start(), qPrintable(pg.error()));
+    const QString database = pg.createRegister(true);
+    QVERIFY2(!database.isEmpty(), qPrintable(pg.error()));
+    for (const char *file : {"server.crt", "server.key", "registro-ca.crt"})
+        QVERIFY(pg.install(keys.filePath(QLatin1String(file)), QLatin1String(file)));
+    const QDir data(pg.dataDir());
+    QVERIFY(appendTo(data.filePath(QStringLiteral("postgresql.conf")),
+                     "ssl = on\nssl_cert_file = 'server.crt'\nssl_key_file = 'server.key'\n"
+                     "ssl_ca_file = 'registro-ca.crt'\n"));
+    // The README's line, for this server's database and address.
+    QVERIFY(appendTo(data.filePath(QStringLiteral("pg_hba.conf")),
+                     "hostssl all aula 127.0.0.1/32 cert map=aule\n", true));
+    QVERIFY(appendTo(data.filePath(QStringLiteral("pg_ident.conf")), "aule pc07 aula\n"));
+    QVERIFY2(pg.reload(), qPrintable(pg.error()));
+
+    // verify-ca: the server's certificate names aula-server, not 127.0.0.1.
+    const QString computer =
+        provider() +
+        QStringLiteral("Data Source=postgresql://aula@127.0.0.1:%1/%2?sslmode=verify-ca&"
+                       "sslrootcert=%3&sslcert=%4&sslkey=%5")
+            .arg(pg.port())
+            .arg(database, keys.filePath(QStringLiteral("registro-ca.crt")),
+                 keys.filePath(QStringLiteral("pc07.crt")),
+                 keys.filePath(QStringLiteral("pc07.key")));
+    runTheSteps(computer, 104);
+    {
+        Connection cn;
+        cn.open(computer);
+        RowSet rs;
+        rs.open(QStringLiteral("SELECT client_dn FROM pg_stat_ssl WHERE pid = pg_backend_pid()"),
+                cn);
+        QCOMPARE(toText(rs.value(QStringLiteral("client_dn"))), "/CN=pc07");
+    }
+    QVERIFY2(pg.execAs(QStringLiteral("aula"), database,
+                       {QStringLiteral("ALTER ROLE aula PASSWORD 'cambiata'")})
+                 .isEmpty(),
+             qPrintable(pg.error()));
+    runTheSteps(computer, 105);
+    QCOMPARE(pg.column(database, "SELECT count(*) FROM Valutazioni"), QVariantList{2});
+
+    // Revoked: the line gone, the server reloaded.
+    QFile ident(data.filePath(QStringLiteral("pg_ident.conf")));
+    QVERIFY(ident.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ident.close();
+    QVERIFY2(pg.reload(), qPrintable(pg.error()));
+    Connection revoked;
+    try {
+        revoked.open(computer);
+        QFAIL("a revoked computer logged in");
+    } catch (const Failure &f) {
+        QCOMPARE(f.code(), ErroreGenerale);
+    }
 }
 
 VUVA_CORE_TEST_MAIN(TestServerSecurity)
