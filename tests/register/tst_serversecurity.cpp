@@ -154,7 +154,9 @@ QByteArray runCommands(const QString &script, const QString &folder,
     return {};
 }
 
-bool appendTo(const QString &file, const QByteArray &text, bool first = false)
+// Adds lines to a configuration file, at its end or, where the first line
+// that matches wins, at its top.
+bool addLines(const QString &file, const QByteArray &text, bool atTop = false)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadWrite))
@@ -162,7 +164,7 @@ bool appendTo(const QString &file, const QByteArray &text, bool first = false)
     const QByteArray was = f.readAll();
     f.resize(0);
     f.seek(0);
-    return f.write(first ? text + was : was + text) > 0;
+    return f.write(atTop ? text + was : was + text) > 0;
 }
 } // namespace
 
@@ -171,7 +173,11 @@ class TestServerSecurity : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { RegisterFixture::startServer(); }
-    void cleanupTestCase() { RegisterFixture::stopServer(); }
+    void cleanupTestCase()
+    {
+        m_shared.reset();
+        RegisterFixture::stopServer();
+    }
     void init() { setBusyTimeout(std::chrono::seconds(30)); }
     void cleanup()
     {
@@ -191,6 +197,9 @@ private slots:
     void connectionLimitLeavesTeachersIn();
     void readmeSetUpOnAFreshServer();
     void clientCertificates();
+
+private:
+    std::unique_ptr<RegisterFixture> m_shared; // one register for a table's rows
 };
 
 void TestServerSecurity::classroomLogin_data()
@@ -275,12 +284,13 @@ void TestServerSecurity::classroomLogin()
     QFETCH(QString, statement);
     QFETCH(QString, sqlState);
     QFETCH(QString, columns);
-    static RegisterFixture fx;
-    if (fx.database().isEmpty()) {
-        fx.makePrimary(RegisterFixture::Engine::Server);
-        fx.execPrimary({"INSERT INTO Valutazioni VALUES (101, 312, '2008-03-05', 57, '14', "
-                        "'segreto')"});
+    if (!m_shared) {
+        m_shared = std::make_unique<RegisterFixture>();
+        m_shared->makePrimary(RegisterFixture::Engine::Server);
+        m_shared->execPrimary({"INSERT INTO Valutazioni VALUES (101, 312, '2008-03-05', 57, "
+                               "'14', 'segreto')"});
     }
+    const RegisterFixture &fx = *m_shared;
     StudentSession student(fx.database());
     QVERIFY2(student.isOpen(), qPrintable(student.error()));
     QStringList got;
@@ -451,13 +461,13 @@ void TestServerSecurity::clientCertificates()
     for (const char *file : {"server.crt", "server.key", "registro-ca.crt"})
         QVERIFY(pg.install(keys.filePath(QLatin1String(file)), QLatin1String(file)));
     const QDir data(pg.dataDir());
-    QVERIFY(appendTo(data.filePath(QStringLiteral("postgresql.conf")),
+    QVERIFY(addLines(data.filePath(QStringLiteral("postgresql.conf")),
                      "ssl = on\nssl_cert_file = 'server.crt'\nssl_key_file = 'server.key'\n"
                      "ssl_ca_file = 'registro-ca.crt'\n"));
     // The README's line, for this server's database and address.
-    QVERIFY(appendTo(data.filePath(QStringLiteral("pg_hba.conf")),
+    QVERIFY(addLines(data.filePath(QStringLiteral("pg_hba.conf")),
                      "hostssl all aula 127.0.0.1/32 cert map=aule\n", true));
-    QVERIFY(appendTo(data.filePath(QStringLiteral("pg_ident.conf")), "aule pc07 aula\n"));
+    QVERIFY(addLines(data.filePath(QStringLiteral("pg_ident.conf")), "aule pc07 aula\n"));
     QVERIFY2(pg.reload(), qPrintable(pg.error()));
 
     // verify-ca: the server's certificate names aula-server, not 127.0.0.1.
