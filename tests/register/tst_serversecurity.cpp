@@ -314,8 +314,8 @@ void TestServerSecurity::poisonedSettingsChangeNothing_data()
     QTest::newRow("idle timeout") << "SET idle_session_timeout = 1";
 }
 
-// A student may change the classroom login's own settings, and nothing stops
-// the login from that; the next computer's run stores all the same.
+// A student may change the classroom login's own settings (PostgreSQL lets
+// every role change its own); the next computer's run stores all the same.
 void TestServerSecurity::poisonedSettingsChangeNothing()
 {
     QFETCH(QString, setting);
