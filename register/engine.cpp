@@ -41,7 +41,7 @@ std::unique_ptr<DatabaseEngine> engineFor(const QString &connectionString)
     const QString source = dataSourcePath(connectionString);
     if (isServerUri(source))
         return std::make_unique<ServerEngine>(parseServerUri(source));
-    return std::make_unique<FileEngine>(localPath(source));
+    return std::make_unique<FileEngine>(source);
 }
 
 bool isBareName(const QString &commandText)

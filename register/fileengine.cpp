@@ -1,5 +1,6 @@
 #include "register/fileengine.h"
 
+#include "register/location.h"
 #include "register/registro.h"
 
 #include <QElapsedTimer>
@@ -49,10 +50,19 @@ QString uriFor(const QString &file)
 }
 } // namespace
 
-FileEngine::FileEngine(const QString &file) : DatabaseEngine(file) {}
+FileEngine::FileEngine(const QString &written)
+    : DatabaseEngine(localPath(written)), m_problem(writtenPathProblem(written))
+{
+}
 
 void FileEngine::open(const QString &user, const QString &password)
 {
+    // A "server" setting that is not a host name is told to whoever reads the
+    // log, and the register is as unreachable as a server that is down.
+    if (!m_problem.isEmpty()) {
+        qCWarning(lcRegister).noquote() << m_problem;
+        throw Failure(ErroreGenerale, m_problem);
+    }
     const QString &file = location();
     if (file.isEmpty())
         throw failureFor(Call::Open, 14, {}, file);

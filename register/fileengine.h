@@ -10,13 +10,17 @@ namespace Registro {
 class FileEngine final : public DatabaseEngine
 {
 public:
-    // `file` is the path on this machine; empty when the data source names none.
-    explicit FileEngine(const QString &file);
+    // `written` is the data source's path as written (location.h); empty when
+    // the data source names none.
+    explicit FileEngine(const QString &written);
 
     void open(const QString &user, const QString &password) override;
     QString tableStatement(const QString &name) override;
     void run(QSqlQuery &query, const QString &statement, const QVariantList &values) override;
     Failure failure(Call call, const QSqlError &error) const override;
+
+private:
+    QString m_problem; // why the written path cannot be the register's
 };
 
 } // namespace Registro

@@ -12,6 +12,31 @@
 #include <algorithm>
 
 namespace Registro {
+namespace {
+// The statements of the student's steps as the server runs them: the
+// classroom login stores and reads back results only through the register's
+// functions (server.sql), and every name is qualified with its schema.
+struct Wording
+{
+    const char *statement;
+    const char *onServer;
+};
+const Wording StepStatements[] = {
+    {"INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, NumComputer, Soluzione) "
+     "VALUES (?, ?, ?, ?, ?, ?)",
+     "SELECT public.registra_valutazione(?, ?, ?, ?, ?, ?)"},
+    {"SELECT * FROM Valutazioni WHERE IdVerifica = ? AND IdAlunno = ?",
+     "SELECT * FROM public.valutazione_precedente(?, ?)"},
+    {"SELECT * FROM Verifiche WHERE IdVerifica = ?",
+     "SELECT * FROM public.Verifiche WHERE IdVerifica = ?"},
+};
+
+// Spacing and case do not tell statements apart.
+QString normalised(const QString &statement)
+{
+    return statement.simplified().toLower();
+}
+} // namespace
 
 ServerEngine::ServerEngine(const ServerAddress &address)
     : DatabaseEngine(address.uri()), m_address(address)
@@ -47,20 +72,30 @@ void ServerEngine::open(const QString &user, const QString &password)
 
 // On a server a name is matched with regard to case, and unquoted names are
 // kept in lower case: a table asked for by name is looked up without regard
-// to case, its exact name first, as the file's engine does.
+// to case, its exact name first, as the file's engine does; only the
+// register's own schema is looked in.
 QString ServerEngine::tableStatement(const QString &name)
 {
     QSqlQuery q(database());
     q.setForwardOnly(true);
     run(q,
-        QStringLiteral("SELECT quote_ident(relname) FROM pg_class "
+        QStringLiteral("SELECT quote_ident(relname) FROM pg_catalog.pg_class "
                        "WHERE relkind IN ('r', 'v', 'm', 'f', 'p') "
-                       "AND pg_table_is_visible(oid) AND lower(relname) = lower(?) "
-                       "ORDER BY relname = ? DESC LIMIT 1"),
+                       "AND relnamespace = 'public'::pg_catalog.regnamespace "
+                       "AND lower(relname) = lower(?) ORDER BY relname = ? DESC LIMIT 1"),
         {name.trimmed(), name.trimmed()});
     if (q.next())
-        return QStringLiteral("SELECT * FROM ") + q.value(0).toString();
-    return QStringLiteral("SELECT * FROM ") + quotedName(name);
+        return QStringLiteral("SELECT * FROM public.") + q.value(0).toString();
+    return QStringLiteral("SELECT * FROM public.") + quotedName(name);
+}
+
+QString ServerEngine::worded(const QString &statement) const
+{
+    const QString key = normalised(statement);
+    for (const Wording &w : StepStatements)
+        if (normalised(QString::fromLatin1(w.statement)) == key)
+            return QString::fromLatin1(w.onServer);
+    return statement;
 }
 
 void ServerEngine::run(QSqlQuery &query, const QString &statement, const QVariantList &values)

@@ -15,6 +15,9 @@ public:
 
     void open(const QString &user, const QString &password) override;
     QString tableStatement(const QString &name) override;
+    // The student's steps store and read results through the register's
+    // functions; any other statement runs as it is written.
+    QString worded(const QString &statement) const override;
     void run(QSqlQuery &query, const QString &statement, const QVariantList &values) override;
     Failure failure(Call call, const QSqlError &error) const override;
 
