@@ -167,14 +167,15 @@ private:
     int m_failedReads = 0;
 };
 
-int rowsIn(const QString &file)
+// The first column of a query's first row on the register file; -1 when it fails.
+int valueIn(const QString &file, const QString &query)
 {
     int n = -1;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("n"));
         db.setDatabaseName(file);
         if (db.open()) {
-            QSqlQuery q(QStringLiteral("SELECT count(*) FROM Valutazioni"), db);
+            QSqlQuery q(query, db);
             if (q.next())
                 n = q.value(0).toInt();
         }
@@ -182,6 +183,16 @@ int rowsIn(const QString &file)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("n"));
     return n;
+}
+
+// The students the computers store for, codes from 1000: the server takes a
+// result only for a student of the class.
+QString addStudents(int count)
+{
+    return QStringLiteral("INSERT INTO \"elencoALunni5°Attuale\" (IdAlunno, NomeAlunno) "
+                          "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n "
+                          "WHERE i < %1) SELECT i, 'Studente ' || i FROM n")
+        .arg(1000 + count - 1);
 }
 
 void row(const char *engine, const char *console, const Outcome &o)
@@ -268,9 +279,16 @@ int main(int argc, char *argv[])
                 rounds, rounds);
     std::printf("| register | console | stored | refused | failed | median ms | p90 ms | p99 ms "
                 "| max ms |\n|---|---|---|---|---|---|---|---|---|\n");
+    const int students = 2 * rounds * computers;
+    if (valueIn(file, addStudents(students) + QStringLiteral(" RETURNING 1")) < 0 ||
+        !server.exec(database, {addStudents(students)}).isEmpty()) {
+        std::fprintf(stderr, "the class could not be made\n");
+        return 1;
+    }
     const QString prefix = Registro::provider() + QStringLiteral("Data Source=");
-    bool ok = compare("SQLite file", prefix + file, file, computers, rounds,
-                      [&] { return rowsIn(file); });
+    bool ok = compare("SQLite file", prefix + file, file, computers, rounds, [&] {
+        return valueIn(file, QStringLiteral("SELECT count(*) FROM Valutazioni"));
+    });
     ok = compare("PostgreSQL", prefix + server.classroomUri(database), server.adminUri(database),
                  computers, rounds,
                  [&] {

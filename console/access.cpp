@@ -34,7 +34,7 @@ QString withRole(const QString &uri, const QString &role)
 QString teacherRole()
 {
     const QString role = settings().value(QStringLiteral("ruolo")).toString().trimmed();
-    return role.isEmpty() ? qEnvironmentVariable("USER") : role;
+    return role.isEmpty() ? QStringLiteral("prof") : role;
 }
 
 void setTeacherRole(const QString &role)

@@ -25,7 +25,8 @@ QString thisComputer();
 // A server URI with `role` as its user, without any password.
 QString withRole(const QString &uri, const QString &role);
 
-// The role the console connects with: the last one used, else the login name.
+// The role the console connects with: the last one used, else "prof", the
+// teachers' role of the server's set-up.
 QString teacherRole();
 void setTeacherRole(const QString &role);
 

@@ -431,16 +431,15 @@ void TestConsole::teacherRoleOnTheServer()
     fx.makePrimary(RegisterFixture::Engine::Server);
     PgServer *pg = RegisterFixture::server();
     const QString password = QStringLiteral("segreta-%1").arg(QDateTime::currentMSecsSinceEpoch());
-    QCOMPARE(pg->exec(fx.database(),
-                      {QStringLiteral("CREATE ROLE docente LOGIN PASSWORD '%1'").arg(password),
-                       QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ") + Students +
-                           QStringLiteral(", Verifiche, Valutazioni TO docente")}),
+    // The teachers' role of the school's set-up, with a password of its own.
+    QCOMPARE(pg->exec(QStringLiteral("postgres"),
+                      {QStringLiteral("ALTER ROLE prof PASSWORD '%1'").arg(password)}),
              QString());
-    ConsoleAccess::setTeacherRole(QStringLiteral("docente"));
-    // This computer's register is the server's, with the teacher's role in
-    // place of the classroom's.
+    // This computer's register is the server's, with the teachers' role in
+    // place of the classroom's: "prof" until another one is used.
+    ConsoleAccess::setTeacherRole({});
     const QString uri = ConsoleAccess::thisComputer();
-    QVERIFY2(uri.startsWith(QStringLiteral("postgresql://docente@127.0.0.1:")), qPrintable(uri));
+    QVERIFY2(uri.startsWith(QStringLiteral("postgresql://prof@127.0.0.1:")), qPrintable(uri));
 
     // No password file line for the role: the console asks, once wrong, then right.
     MainWindow w;
@@ -471,8 +470,7 @@ void TestConsole::teacherRoleOnTheServer()
     // With a line in the password file nothing is asked.
     QFile pgpass(qEnvironmentVariable("PGPASSFILE"));
     QVERIFY(pgpass.open(QIODevice::Append));
-    pgpass.write(
-        QStringLiteral("127.0.0.1:%1:*:docente:%2\n").arg(pg->port()).arg(password).toUtf8());
+    pgpass.write(QStringLiteral("127.0.0.1:%1:*:prof:%2\n").arg(pg->port()).arg(password).toUtf8());
     pgpass.close();
     MainWindow again;
     QVERIFY(again.openRegister(uri));
