@@ -100,9 +100,13 @@ void ImportDialog::recheck()
         m_rows->setItem(r, 2, new QTableWidgetItem(QString::number(s.code)));
     }
     m_faults->clear();
-    for (const ClassList::Problem &p : m_checked.problems)
-        m_faults->addItem(p.line > 0 ? QStringLiteral("riga %1: %2").arg(p.line).arg(p.text)
-                                     : p.text);
+    for (const ClassList::Problem &p : m_checked.problems) {
+        // The command's hint, in this dialog's words.
+        const QString text =
+            QString(p.text).replace(QStringLiteral("usa --first-code N"),
+                                    QStringLiteral("scegliete «Codici in sequenza da»"));
+        m_faults->addItem(p.line > 0 ? QStringLiteral("riga %1: %2").arg(p.line).arg(text) : text);
+    }
     const bool sound = m_checked.problems.isEmpty() && !m_checked.students.isEmpty();
     m_add->setEnabled(sound);
     m_add->setText(QStringLiteral("Aggiungi %1 studenti").arg(m_checked.students.size()));
