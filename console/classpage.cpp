@@ -2,11 +2,11 @@
 
 #include "console/access.h"
 #include "console/importdialog.h"
+#include "console/tables.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QTableWidget>
@@ -15,16 +15,9 @@
 ClassPage::ClassPage(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
-    m_table = new QTableWidget(0, 3);
-    m_table->setObjectName(QStringLiteral("classTable"));
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("N."), QStringLiteral("Alunno"), QStringLiteral("Codice")});
-    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table = readOnlyTable(
+        QStringLiteral("classTable"),
+        {QStringLiteral("N."), QStringLiteral("Alunno"), QStringLiteral("Codice")}, 1);
     layout->addWidget(m_table);
 
     auto *buttons = new QHBoxLayout;

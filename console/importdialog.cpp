@@ -1,11 +1,11 @@
 #include "console/importdialog.h"
 
+#include "console/tables.h"
 #include "core/failure.h"
 #include "teacher/csv.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -39,13 +39,9 @@ ImportDialog::ImportDialog(const TeacherRegister::Access &access, const QString 
     layout->addLayout(codes);
 
     layout->addWidget(new QLabel(QStringLiteral("Studenti da aggiungere:")));
-    m_rows = new QTableWidget(0, 3);
-    m_rows->setObjectName(QStringLiteral("rows"));
-    m_rows->setHorizontalHeaderLabels(
-        {QStringLiteral("Riga"), QStringLiteral("Alunno"), QStringLiteral("Codice")});
-    m_rows->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_rows->verticalHeader()->hide();
-    m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_rows = readOnlyTable(
+        QStringLiteral("rows"),
+        {QStringLiteral("Riga"), QStringLiteral("Alunno"), QStringLiteral("Codice")}, 1);
     layout->addWidget(m_rows, 3);
 
     layout->addWidget(new QLabel(QStringLiteral("Righe sbagliate:")));

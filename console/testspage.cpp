@@ -1,12 +1,12 @@
 #include "console/testspage.h"
 
 #include "console/access.h"
+#include "console/tables.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -64,16 +64,11 @@ public:
 TestsPage::TestsPage(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
-    m_table = new QTableWidget(0, 5);
-    m_table->setObjectName(QStringLiteral("testsTable"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Titolo"),
-                                        QStringLiteral("Pagina"), QStringLiteral("Numero"),
-                                        QStringLiteral("Bloccata")});
-    m_table->horizontalHeader()->setSectionResizeMode(Title, QHeaderView::Stretch);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table =
+        readOnlyTable(QStringLiteral("testsTable"),
+                      {QStringLiteral("Codice"), QStringLiteral("Titolo"), QStringLiteral("Pagina"),
+                       QStringLiteral("Numero"), QStringLiteral("Bloccata")},
+                      Title);
     layout->addWidget(m_table);
     auto *buttons = new QHBoxLayout;
     auto *add = new QPushButton(QStringLiteral("&Nuova verifica…"));
