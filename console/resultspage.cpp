@@ -184,7 +184,7 @@ void ResultsPage::refresh()
         return;
     }
     // One short visit: the register is read whole and let go before the
-    // window does anything with it, so no lock waits on the teacher.
+    // window does anything with it, so the classroom never waits on the window.
     TeacherRegister::Sheet sheet;
     QElapsedTimer visit;
     visit.start();
