@@ -1,5 +1,6 @@
 #include "register/registro.h"
 
+#include "core/logging.h"
 #include "core/numbers.h"
 #include "register/server.h"
 
@@ -183,11 +184,21 @@ void Connection::open(const QString &connectionString, const QString &user, cons
 {
     if (isOpen())
         throw objectOpen();
-    if (const QString source = dataSourcePath(connectionString); isServerUri(source)) {
-        openServer(parseServerUri(source), user, password);
-        return;
+    try {
+        if (const QString source = dataSourcePath(connectionString); isServerUri(source))
+            openServer(parseServerUri(source), user, password);
+        else
+            openFile(localPath(source), user, password);
+    } catch (const Failure &failure) {
+        qCWarning(lcRegister).noquote()
+            << QStringLiteral("registro non aperto: %1").arg(failure.description());
+        throw;
     }
-    const QString file = localPath(dataSourcePath(connectionString));
+    qCInfo(lcRegister).noquote() << QStringLiteral("registro aperto: %1").arg(m_file);
+}
+
+void Connection::openFile(const QString &file, const QString &user, const QString &password)
+{
     if (file.isEmpty())
         throw failureFor(Call::Open, 14, {}, file);
 
@@ -199,7 +210,10 @@ void Connection::open(const QString &connectionString, const QString &user, cons
         db.setDatabaseName(uriFor(file));
         // mode=rw: an existing file only; a missing one is never created.
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-        if (!db.open(user, password)) {
+        if (!db.isValid()) {
+            failed =
+                missingDriver(file, QStringLiteral("SQLite"), QStringLiteral("libqt6sql6-sqlite"));
+        } else if (!db.open(user, password)) {
             failed = failure(Call::Open, db.lastError(), file, false);
         } else {
             // The file is shared by a classroom over the network: keep the
@@ -259,10 +273,8 @@ void Connection::openServer(const ServerAddress &address, const QString &user,
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         if (!db.isValid()) {
-            failed = Failure(ErroreGenerale,
-                             QStringLiteral("Impossibile connettersi al registro sul server «%1»: "
-                                            "manca il driver PostgreSQL di Qt (libqt6sql6-psql).")
-                                 .arg(uri));
+            failed =
+                missingDriver(uri, QStringLiteral("PostgreSQL"), QStringLiteral("libqt6sql6-psql"));
         } else {
             setUp(db, address, busyTimeout());
             // Too many computers at once, or a server still starting: wait as

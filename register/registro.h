@@ -57,6 +57,7 @@ public:
 private:
     friend class RowSet;
     void requireOpen() const;
+    void openFile(const QString &file, const QString &user, const QString &password);
     void openServer(const ServerAddress &address, const QString &user, const QString &password);
 
     QString m_name;
