@@ -97,6 +97,65 @@ void setLocked(const QString &file, qint32 id, bool locked)
                        {locked ? 1 : 0, id});
 }
 
+QList<Test> listTests(const QString &file)
+{
+    Registro::Connection connection;
+    open(connection, file);
+    QList<Test> tests;
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT IdVerifica, nome, pagina, numero, bloccato FROM Verifiche "
+                             "ORDER BY IdVerifica"),
+              connection);
+    for (; !rows.eof(); rows.moveNext())
+        tests.append({Registro::toLong(rows.value(QStringLiteral("IdVerifica"))),
+                      Registro::toText(rows.value(QStringLiteral("nome"))),
+                      Registro::toText(rows.value(QStringLiteral("pagina"))),
+                      Registro::toText(rows.value(QStringLiteral("numero"))),
+                      Registro::isYes(rows.value(QStringLiteral("bloccato")))});
+    return tests;
+}
+
+QList<ResultsTable::Student> classList(const QString &file)
+{
+    Registro::Connection connection;
+    open(connection, file);
+    return classList(connection);
+}
+
+std::optional<ResultsTable::Result> findResult(const QString &file, qint32 test, qint32 student)
+{
+    Registro::Connection connection;
+    open(connection, file);
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT Data, Punteggio, NumComputer, Soluzione FROM Valutazioni "
+                             "WHERE IdVerifica = ? AND IdAlunno = ?"),
+              connection, {test, student});
+    if (rows.eof())
+        return std::nullopt;
+    return ResultsTable::Result{student, Registro::toDate(rows.value(QStringLiteral("Data"))),
+                                Registro::toText(rows.value(QStringLiteral("Punteggio"))),
+                                Registro::toText(rows.value(QStringLiteral("NumComputer"))),
+                                Registro::toText(rows.value(QStringLiteral("Soluzione")))};
+}
+
+void deleteResult(const QString &file, qint32 test, qint32 student)
+{
+    Registro::Connection connection;
+    open(connection, file);
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT IdAlunno FROM Valutazioni WHERE IdVerifica = ? AND "
+                             "IdAlunno = ?"),
+              connection, {test, student});
+    if (rows.eof())
+        throw Refused{QStringLiteral("nessun risultato dell'alunno %1 per la verifica %2")
+                          .arg(student)
+                          .arg(test)};
+    rows.close();
+    connection.execute(QStringLiteral("DELETE FROM Valutazioni WHERE IdVerifica = ? AND "
+                                      "IdAlunno = ?"),
+                       {test, student});
+}
+
 QList<QStringList> results(const QString &file, qint32 id)
 {
     Registro::Connection connection;
