@@ -112,9 +112,10 @@ void registraRisultato()
                                           "VALUES (?, ?, ?, ?, ?, ?)"),
                            row);
                 stored = true;
-                qCInfo(lcStorage).noquote() << QStringLiteral("risultato memorizzato: alunno %1, "
-                                                              "verifica %2, punteggio %3")
-                                                   .arg(row[0].toString(), CodiceVerifica, score);
+                qCInfo(lcStorage).noquote()
+                    << QStringLiteral("risultato memorizzato: alunno %1, verifica %2, punteggio "
+                                      "%3, in %4")
+                           .arg(row[0].toString(), CodiceVerifica, score, cn.file());
                 break;
             case 13:
                 // Success is told only of a row that is in the register.

@@ -194,7 +194,7 @@ void Connection::open(const QString &connectionString, const QString &user, cons
             << QStringLiteral("registro non aperto: %1").arg(failure.description());
         throw;
     }
-    qCInfo(lcRegister).noquote() << QStringLiteral("registro aperto: %1").arg(m_file);
+    qCDebug(lcRegister).noquote() << QStringLiteral("registro aperto: %1").arg(m_file);
 }
 
 void Connection::openFile(const QString &file, const QString &user, const QString &password)
