@@ -103,7 +103,8 @@ void preparaVerifica()
             // the fallback. Should it fail too, Main shows why and ends.
             StringaConnessione = Registro::fallbackDataSource();
             qCWarning(lcRun).noquote()
-                << QStringLiteral("si passa al registro di riserva %1").arg(StringaConnessione);
+                << QStringLiteral("si passa al registro di riserva %1")
+                       .arg(Registro::localPath(Registro::dataSourcePath(StringaConnessione)));
             try {
                 cn.open(Registro::provider() + StringaConnessione, {}, {});
             } catch (const Failure &fallback) {
