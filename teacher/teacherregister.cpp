@@ -38,6 +38,15 @@ bool testExists(Registro::Connection &connection, qint32 id)
     return !rows.eof();
 }
 
+// A result's columns but the student's code, from the current row.
+ResultsTable::Result resultOf(const Registro::RowSet &rows, qint32 student)
+{
+    return {student, Registro::toDate(rows.value(QStringLiteral("Data"))),
+            Registro::toText(rows.value(QStringLiteral("Punteggio"))),
+            Registro::toText(rows.value(QStringLiteral("NumComputer"))),
+            Registro::toText(rows.value(QStringLiteral("Soluzione")))};
+}
+
 void requireTest(Registro::Connection &connection, qint32 id)
 {
     if (!testExists(connection, id))
@@ -132,10 +141,7 @@ std::optional<ResultsTable::Result> findResult(const QString &file, qint32 test,
               connection, {test, student});
     if (rows.eof())
         return std::nullopt;
-    return ResultsTable::Result{student, Registro::toDate(rows.value(QStringLiteral("Data"))),
-                                Registro::toText(rows.value(QStringLiteral("Punteggio"))),
-                                Registro::toText(rows.value(QStringLiteral("NumComputer"))),
-                                Registro::toText(rows.value(QStringLiteral("Soluzione")))};
+    return resultOf(rows, student);
 }
 
 void deleteResult(const QString &file, qint32 test, qint32 student)
@@ -167,11 +173,7 @@ QList<QStringList> results(const QString &file, qint32 id)
                              "FROM Valutazioni WHERE IdVerifica = ?"),
               connection, {id});
     for (; !rows.eof(); rows.moveNext())
-        found.append({Registro::toLong(rows.value(QStringLiteral("IdAlunno"))),
-                      Registro::toDate(rows.value(QStringLiteral("Data"))),
-                      Registro::toText(rows.value(QStringLiteral("Punteggio"))),
-                      Registro::toText(rows.value(QStringLiteral("NumComputer"))),
-                      Registro::toText(rows.value(QStringLiteral("Soluzione")))});
+        found.append(resultOf(rows, Registro::toLong(rows.value(QStringLiteral("IdAlunno")))));
     rows.close();
     return ResultsTable::rows(found, classList(connection));
 }

@@ -4,6 +4,7 @@
 #include "register/registro.h"
 #include "tests/register/pgserver.h"
 #include "tests/support/coretestmain.h"
+#include "tests/teacher/registrorun.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -12,23 +13,7 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run registro(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VUVA_REGISTRO), args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using Run = RegistroRun;
 
 // registro on a terminal of its own (util-linux script), the teacher typing `typed`.
 Run onATerminal(const QStringList &args, const QByteArray &typed)
@@ -44,7 +29,7 @@ Run onATerminal(const QStringList &args, const QByteArray &typed)
     p.closeWriteChannel();
     if (!p.waitForFinished(60000))
         return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), {}};
+    return {p.exitCode(), p.readAllStandardOutput(), {}};
 }
 
 const QStringList Verbs = {"create", "path",   "import-class", "class", "add-test",    "list-tests",
@@ -152,14 +137,14 @@ void TestRegistroCommand::commandLine()
     QCOMPARE(run.status, status);
     if (!out.isEmpty())
         QVERIFY2(QRegularExpression(out, QRegularExpression::DotMatchesEverythingOption)
-                     .match(run.out)
+                     .match(run.text())
                      .hasMatch(),
-                 qPrintable(run.out));
+                 qPrintable(run.text()));
     if (err.isEmpty()) {
         QCOMPARE(run.err, QString());
     } else {
         QVERIFY2(run.err.startsWith(err) || run.err.contains(err), qPrintable(run.err));
-        QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+        QVERIFY2(run.text().isEmpty(), qPrintable(run.text()));
     }
     QVERIFY(!QFileInfo::exists(QStringLiteral("/nonexistent")));
 }
@@ -168,12 +153,12 @@ void TestRegistroCommand::commandLine()
 // reaches registro with each option's value.
 void TestRegistroCommand::helpFitsAndExamplesSurviveTheShell()
 {
-    QStringList helps{registro({QStringLiteral("--help")}).out};
+    QStringList helps{registro({QStringLiteral("--help")}).text()};
     for (const QString &verb : Verbs) {
         const Run run = registro({verb, QStringLiteral("--help")});
         QCOMPARE(run.status, 0);
         QVERIFY2(helps.first().contains(QStringLiteral("\n  ") + verb + u' '), qPrintable(verb));
-        helps << run.out;
+        helps << run.text();
     }
     QStringList examples;
     for (const QString &help : helps) {
@@ -223,7 +208,7 @@ void TestRegistroCommand::teacherVerbs()
 
     Run run = registro({QStringLiteral("list-tests"), file});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out,
+    QCOMPARE(run.text(),
              QStringLiteral("312\tsbloccata\tCatasto dei terreni: terreni, proprietari, comuni e "
                             "colture pag 120 n 4\n"
                             "313\tbloccata\tBiblioteca scolastica: libri, autori e prestiti pag "
@@ -233,7 +218,7 @@ void TestRegistroCommand::teacherVerbs()
 
     run = registro({QStringLiteral("class"), file});
     QCOMPARE(run.status, 0);
-    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = run.text().split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 20);
     QCOMPARE(lines.first(), QStringLiteral("101\tRossi Giulia"));
     QCOMPARE(lines[2], QStringLiteral("103\tBianchi Niccolò"));
@@ -258,7 +243,9 @@ void TestRegistroCommand::teacherVerbs()
     store(101, 313);
     store(102, 312);
     const auto rows = [&] {
-        return registro({QStringLiteral("results"), file, QStringLiteral("312")}).out.count(u'\n') +
+        return registro({QStringLiteral("results"), file, QStringLiteral("312")})
+                   .text()
+                   .count(u'\n') +
                registro({QStringLiteral("results"), file, QStringLiteral("313")}).out.count(u'\n') -
                2;
     };
@@ -272,16 +259,18 @@ void TestRegistroCommand::teacherVerbs()
     run = onATerminal({QStringLiteral("reset"), file, QStringLiteral("312"), QStringLiteral("101")},
                       "n\n");
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.out.contains(QStringLiteral("verifica 312 di Rossi Giulia (101): punteggio 29 del "
-                                             "2008-03-05, computer 14")),
-             qPrintable(run.out));
-    QVERIFY2(run.out.contains(QStringLiteral("nulla è stato cancellato")), qPrintable(run.out));
+    QVERIFY2(
+        run.text().contains(QStringLiteral("verifica 312 di Rossi Giulia (101): punteggio 29 del "
+                                           "2008-03-05, computer 14")),
+        qPrintable(run.text()));
+    QVERIFY2(run.text().contains(QStringLiteral("nulla è stato cancellato")),
+             qPrintable(run.text()));
     QCOMPARE(rows(), 3);
     run = onATerminal({QStringLiteral("reset"), file, QStringLiteral("312"), QStringLiteral("101")},
                       "s\n");
     QCOMPARE(run.status, 0);
     QCOMPARE(rows(), 2);
-    QCOMPARE(registro({QStringLiteral("results"), file, QStringLiteral("312")}).out.count(u'\n'),
+    QCOMPARE(registro({QStringLiteral("results"), file, QStringLiteral("312")}).text().count(u'\n'),
              2); // D'Angelo Chiara's is still there
     // Gone: a second reset is refused, --yes or not.
     run = registro({QStringLiteral("reset"), file, QStringLiteral("312"), QStringLiteral("101"),

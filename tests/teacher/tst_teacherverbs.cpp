@@ -4,29 +4,14 @@
 #include "teacher/csv.h"
 #include "tests/support/coretestmain.h"
 #include "tests/teacher/answerstrings.h"
+#include "tests/teacher/registrorun.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-// The built registro command, as a teacher runs it.
-Run registro(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VUVA_REGISTRO), args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using Run = RegistroRun;
 
 QString connectionString(const QString &file)
 {
