@@ -146,17 +146,12 @@ std::optional<ResultsTable::Result> findResult(const QString &file, qint32 test,
 
 void deleteResult(const QString &file, qint32 test, qint32 student)
 {
-    Registro::Connection connection;
-    open(connection, file);
-    Registro::RowSet rows;
-    rows.open(QStringLiteral("SELECT IdAlunno FROM Valutazioni WHERE IdVerifica = ? AND "
-                             "IdAlunno = ?"),
-              connection, {test, student});
-    if (rows.eof())
+    if (!findResult(file, test, student))
         throw Refused{QStringLiteral("nessun risultato dell'alunno %1 per la verifica %2")
                           .arg(student)
                           .arg(test)};
-    rows.close();
+    Registro::Connection connection;
+    open(connection, file);
     connection.execute(QStringLiteral("DELETE FROM Valutazioni WHERE IdVerifica = ? AND "
                                       "IdAlunno = ?"),
                        {test, student});
