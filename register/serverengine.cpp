@@ -1,0 +1,82 @@
+#include "register/serverengine.h"
+
+#include "register/registro.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <algorithm>
+
+namespace Registro {
+
+ServerEngine::ServerEngine(const ServerAddress &address)
+    : DatabaseEngine(address.uri()), m_address(address)
+{
+}
+
+void ServerEngine::open(const QString &user, const QString &password)
+{
+    if (!m_address.isValid())
+        throw Failure(ErroreGenerale,
+                      QStringLiteral("L'indirizzo del registro sul server non si può usare: %1.")
+                          .arg(m_address.error));
+    QSqlDatabase db = addDatabase(QStringLiteral("QPSQL"));
+    if (!db.isValid())
+        throw missingDriver(location(), QStringLiteral("PostgreSQL"),
+                            QStringLiteral("libqt6sql6-psql"));
+    setUp(db, m_address, busyTimeout());
+    // Too many computers at once, or a server still starting: wait as for a
+    // busy file, a little longer each time.
+    QElapsedTimer waited;
+    waited.start();
+    for (int pause = 10;; pause = std::min(pause * 2, 80)) {
+        if (user.isEmpty() ? db.open() : db.open(user, password))
+            return;
+        const Failure failed = failure(Call::Open, db.lastError());
+        if (failed.code() != RegistroOccupato || waited.elapsed() >= busyTimeout().count())
+            throw failed;
+        QThread::msleep(pause + QRandomGenerator::global()->bounded(pause));
+    }
+}
+
+// On a server a name is matched with regard to case, and unquoted names are
+// kept in lower case: a table asked for by name is looked up without regard
+// to case, its exact name first, as the file's engine does.
+QString ServerEngine::tableStatement(const QString &name)
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    run(q,
+        QStringLiteral("SELECT quote_ident(relname) FROM pg_class "
+                       "WHERE relkind IN ('r', 'v', 'm', 'f', 'p') "
+                       "AND pg_table_is_visible(oid) AND lower(relname) = lower(?) "
+                       "ORDER BY relname = ? DESC LIMIT 1"),
+        {name.trimmed(), name.trimmed()});
+    if (q.next())
+        return QStringLiteral("SELECT * FROM ") + q.value(0).toString();
+    return QStringLiteral("SELECT * FROM ") + quotedName(name);
+}
+
+void ServerEngine::run(QSqlQuery &query, const QString &statement, const QVariantList &values)
+{
+    if (!query.prepare(statement))
+        throw failure(Call::Prepare, query.lastError());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values[i]);
+    if (query.exec())
+        return;
+    const QSqlError error = query.lastError();
+    query.finish();
+    throw failure(Call::Step, error);
+}
+
+Failure ServerEngine::failure(Call call, const QSqlError &error) const
+{
+    return failureForServer(call, error.nativeErrorCode(), error.databaseText(), location());
+}
+
+} // namespace Registro
