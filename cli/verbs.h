@@ -2,27 +2,103 @@
 
 #include "cli/command.h"
 
-// The verbs of registro, each a Command of its own (see main.cpp's list).
-#define VUVA_VERB(Class)                                                                           \
-    class Class : public Command                                                                   \
-    {                                                                                              \
-    public:                                                                                        \
-        Class();                                                                                   \
-                                                                                                   \
-    protected:                                                                                     \
-        int execute(const QCommandLineParser &parser, const QStringList &arguments) override;      \
-    }
+// The verbs of registro, each a Command of its own (main.cpp lists them).
 
-VUVA_VERB(Create);
-VUVA_VERB(Path);
-VUVA_VERB(ImportClass);
-VUVA_VERB(ShowClass);
-VUVA_VERB(AddTest);
-VUVA_VERB(ListTests);
-VUVA_VERB(Lock);
-VUVA_VERB(Unlock);
-VUVA_VERB(Results);
-VUVA_VERB(Reset);
-VUVA_VERB(InstallTest);
+class Create : public Command
+{
+public:
+    Create();
 
-#undef VUVA_VERB
+protected:
+    int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
+};
+
+class Path : public Command
+{
+public:
+    Path();
+
+protected:
+    int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
+};
+
+class ImportClass : public Command
+{
+public:
+    ImportClass();
+
+protected:
+    int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
+};
+
+class ShowClass : public Command
+{
+public:
+    ShowClass();
+
+protected:
+    int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
+};
+
+class AddTest : public Command
+{
+public:
+    AddTest();
+
+protected:
+    int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
+};
+
+class ListTests : public Command
+{
+public:
+    ListTests();
+
+protected:
+    int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
+};
+
+class Lock : public Command
+{
+public:
+    Lock();
+
+protected:
+    int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
+};
+
+class Unlock : public Command
+{
+public:
+    Unlock();
+
+protected:
+    int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
+};
+
+class Results : public Command
+{
+public:
+    Results();
+
+protected:
+    int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
+};
+
+class Reset : public Command
+{
+public:
+    Reset();
+
+protected:
+    int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
+};
+
+class InstallTest : public Command
+{
+public:
+    InstallTest();
+
+protected:
+    int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
+};
