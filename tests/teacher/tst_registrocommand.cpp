@@ -1,5 +1,6 @@
 // The registro command as a teacher or a technician types it: its command
-// line, and the verbs that read and change a register, on both engines.
+// line, and the verbs that read and change a register, on both engines; and
+// the student's program's own command line.
 #include "register/location.h"
 #include "register/registro.h"
 #include "tests/register/pgserver.h"
@@ -50,6 +51,8 @@ private slots:
     void teacherVerbs_data();
     void teacherVerbs();
     void installTest();
+    void studentProgramCommandLine_data();
+    void studentProgramCommandLine();
 
 private:
     std::unique_ptr<PgServer> server;
@@ -327,6 +330,53 @@ void TestRegistroCommand::installTest()
         QVERIFY2(run.err.contains(r.error), qPrintable(run.err));
     }
     QCOMPARE(QDir(bin).entryList(QDir::Files | QDir::System).size(), 2);
+}
+
+void TestRegistroCommand::studentProgramCommandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("help, with no display at all")
+        << QStringList{"--help"} << 0 << "uso: 312ProgettazioneDB [--help | --version]\n"
+        << "";
+    QTest::newRow("version") << QStringList{"-v"} << 0 << "312ProgettazioneDB "
+                             << "";
+    QTest::newRow("an unknown option") << QStringList{"--bogus"} << 2 << ""
+                                       << "312ProgettazioneDB: opzione sconosciuta --bogus\n";
+    QTest::newRow("an argument") << QStringList{"313"} << 2 << ""
+                                 << "312ProgettazioneDB: argomento in più 313\n";
+}
+
+// --help and --version print and end, before any window or register; a line
+// the program does not know ends it with status 2.
+void TestRegistroCommand::studentProgramCommandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (status == 0)
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    else
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("REGISTRO_MOUNT_ROOT"), path("nessuno"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VUVA_PROGRAM), args);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), status);
+    const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+    const QString complained = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(out.isEmpty() ? printed.isEmpty() : printed.startsWith(out), qPrintable(printed));
+    QVERIFY2(complained.contains(err) && !complained.contains(QLatin1String("vuva.")),
+             qPrintable(complained));
+    for (const QString &line : printed.split(u'\n'))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
 }
 
 VUVA_CORE_TEST_MAIN(TestRegistroCommand)
