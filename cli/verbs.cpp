@@ -396,10 +396,9 @@ int Reset::execute(const QCommandLineParser &parser, const QStringList &argument
                         .arg(*test));
     const QString shown =
         QStringLiteral("verifica %1 di %2 (%3): punteggio %4 del %5, computer %6")
-            .arg(*test)
-            .arg(who.isEmpty() ? QStringLiteral("?") : who)
-            .arg(*student)
-            .arg(found->score, found->date.toString(Qt::ISODate), found->computer);
+            .arg(QString::number(*test), who.isEmpty() ? QStringLiteral("?") : who,
+                 QString::number(*student), found->score, found->date.toString(Qt::ISODate),
+                 found->computer);
     if (!yes) {
         Cli::print(stdout, shown + QStringLiteral("\nCancellare questo risultato? [s/N] "));
         std::fflush(stdout);
