@@ -108,6 +108,11 @@ fi
 # The installed command finds its libraries and the SQLite driver.
 /usr/bin/registro --help >/dev/null || fail "registro --help"
 /usr/bin/registro create "$work/registro.mdb" --demo >/dev/null || fail "registro create"
+# Another test, as a school installs it: a copy of the installed program.
+mkdir "$work/bin"
+/usr/bin/registro install-test 313 "$work/bin" >/dev/null || fail "registro install-test"
+[ "$("$work/bin/313ProgettazioneDB" --version)" = "313ProgettazioneDB $version" ] ||
+    fail "the copy for 313: $("$work/bin/313ProgettazioneDB" --version)"
 apt-get remove -y progettazione-db >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get remove"; }
 [ ! -e /usr/bin/registro ] || fail "registro left behind"
 echo "package installed, run and removed"
