@@ -38,6 +38,15 @@ bool testExists(Registro::Connection &connection, qint32 id)
     return !rows.eof();
 }
 
+// A result's columns but the student's code, from the current row.
+ResultsTable::Result resultOf(const Registro::RowSet &rows, qint32 student)
+{
+    return {student, Registro::toDate(rows.value(QStringLiteral("Data"))),
+            Registro::toText(rows.value(QStringLiteral("Punteggio"))),
+            Registro::toText(rows.value(QStringLiteral("NumComputer"))),
+            Registro::toText(rows.value(QStringLiteral("Soluzione")))};
+}
+
 void requireTest(Registro::Connection &connection, qint32 id)
 {
     if (!testExists(connection, id))
@@ -97,6 +106,57 @@ void setLocked(const QString &file, qint32 id, bool locked)
                        {locked ? 1 : 0, id});
 }
 
+QList<Test> listTests(const QString &file)
+{
+    Registro::Connection connection;
+    open(connection, file);
+    QList<Test> tests;
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT IdVerifica, nome, pagina, numero, bloccato FROM Verifiche "
+                             "ORDER BY IdVerifica"),
+              connection);
+    for (; !rows.eof(); rows.moveNext())
+        tests.append({Registro::toLong(rows.value(QStringLiteral("IdVerifica"))),
+                      Registro::toText(rows.value(QStringLiteral("nome"))),
+                      Registro::toText(rows.value(QStringLiteral("pagina"))),
+                      Registro::toText(rows.value(QStringLiteral("numero"))),
+                      Registro::isYes(rows.value(QStringLiteral("bloccato")))});
+    return tests;
+}
+
+QList<ResultsTable::Student> classList(const QString &file)
+{
+    Registro::Connection connection;
+    open(connection, file);
+    return classList(connection);
+}
+
+std::optional<ResultsTable::Result> findResult(const QString &file, qint32 test, qint32 student)
+{
+    Registro::Connection connection;
+    open(connection, file);
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT Data, Punteggio, NumComputer, Soluzione FROM Valutazioni "
+                             "WHERE IdVerifica = ? AND IdAlunno = ?"),
+              connection, {test, student});
+    if (rows.eof())
+        return std::nullopt;
+    return resultOf(rows, student);
+}
+
+void deleteResult(const QString &file, qint32 test, qint32 student)
+{
+    if (!findResult(file, test, student))
+        throw Refused{QStringLiteral("nessun risultato dell'alunno %1 per la verifica %2")
+                          .arg(student)
+                          .arg(test)};
+    Registro::Connection connection;
+    open(connection, file);
+    connection.execute(QStringLiteral("DELETE FROM Valutazioni WHERE IdVerifica = ? AND "
+                                      "IdAlunno = ?"),
+                       {test, student});
+}
+
 QList<QStringList> results(const QString &file, qint32 id)
 {
     Registro::Connection connection;
@@ -108,11 +168,7 @@ QList<QStringList> results(const QString &file, qint32 id)
                              "FROM Valutazioni WHERE IdVerifica = ?"),
               connection, {id});
     for (; !rows.eof(); rows.moveNext())
-        found.append({Registro::toLong(rows.value(QStringLiteral("IdAlunno"))),
-                      Registro::toDate(rows.value(QStringLiteral("Data"))),
-                      Registro::toText(rows.value(QStringLiteral("Punteggio"))),
-                      Registro::toText(rows.value(QStringLiteral("NumComputer"))),
-                      Registro::toText(rows.value(QStringLiteral("Soluzione")))});
+        found.append(resultOf(rows, Registro::toLong(rows.value(QStringLiteral("IdAlunno")))));
     rows.close();
     return ResultsTable::rows(found, classList(connection));
 }
