@@ -126,7 +126,7 @@ void ResultsPage::reloadTests()
 {
     const qint32 chosen = test();
     m_tests.clear();
-    ConsoleAccess::attempt([&] { m_tests = TeacherRegister::tests(m_access); });
+    ConsoleAccess::attempt([&] { m_tests = TeacherRegister::listTests(m_access); });
     {
         const QSignalBlocker quiet(m_choice);
         m_choice->clear();
@@ -319,7 +319,7 @@ void ResultsPage::deleteSelected()
                          ConsoleAccess::title()) != MessageBox::Answer::Yes)
         return;
     if (ConsoleAccess::attempt(
-            [&] { TeacherRegister::deleteResult(m_access, line->code, test()); }))
+            [&] { TeacherRegister::deleteResult(m_access, test(), line->code); }))
         refresh();
 }
 

@@ -88,7 +88,7 @@ void TestsPage::setAccess(const TeacherRegister::Access &access)
 void TestsPage::reload()
 {
     m_tests.clear();
-    ConsoleAccess::attempt([&] { m_tests = TeacherRegister::tests(m_access); });
+    ConsoleAccess::attempt([&] { m_tests = TeacherRegister::listTests(m_access); });
     const QSignalBlocker quiet(m_table);
     m_table->setRowCount(int(m_tests.size()));
     for (int r = 0; r < m_tests.size(); ++r) {

@@ -48,6 +48,15 @@ bool testExists(Registro::Connection &connection, qint32 id)
     return !rows.eof();
 }
 
+// A result's columns but the student's code, from the current row.
+ResultsTable::Result resultOf(const Registro::RowSet &rows, qint32 student)
+{
+    return {student, Registro::toDate(rows.value(QStringLiteral("Data"))),
+            Registro::toText(rows.value(QStringLiteral("Punteggio"))),
+            Registro::toText(rows.value(QStringLiteral("NumComputer"))),
+            Registro::toText(rows.value(QStringLiteral("Soluzione")))};
+}
+
 void requireTest(Registro::Connection &connection, qint32 id)
 {
     if (!testExists(connection, id))
@@ -113,24 +122,6 @@ QList<ResultsTable::Student> classList(const Access &access)
     Registro::Connection connection;
     open(connection, access);
     return readClass(connection);
-}
-
-QList<Test> tests(const Access &access)
-{
-    Registro::Connection connection;
-    open(connection, access);
-    QList<Test> list;
-    Registro::RowSet rows;
-    rows.open(QStringLiteral("SELECT IdVerifica, nome, pagina, numero, bloccato FROM Verifiche "
-                             "ORDER BY IdVerifica"),
-              connection);
-    for (; !rows.eof(); rows.moveNext())
-        list.append({Registro::toLong(rows.value(QStringLiteral("IdVerifica"))),
-                     Registro::toText(rows.value(QStringLiteral("nome"))),
-                     Registro::toText(rows.value(QStringLiteral("pagina"))),
-                     Registro::toText(rows.value(QStringLiteral("numero"))),
-                     Registro::isYes(rows.value(QStringLiteral("bloccato")))});
-    return list;
 }
 
 QList<ClassList::Problem> importConflicts(const Access &access,
@@ -240,6 +231,50 @@ void setLocked(const Access &access, qint32 id, bool locked)
                        {locked, id});
 }
 
+QList<Test> listTests(const Access &access)
+{
+    Registro::Connection connection;
+    open(connection, access);
+    QList<Test> tests;
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT IdVerifica, nome, pagina, numero, bloccato FROM Verifiche "
+                             "ORDER BY IdVerifica"),
+              connection);
+    for (; !rows.eof(); rows.moveNext())
+        tests.append({Registro::toLong(rows.value(QStringLiteral("IdVerifica"))),
+                      Registro::toText(rows.value(QStringLiteral("nome"))),
+                      Registro::toText(rows.value(QStringLiteral("pagina"))),
+                      Registro::toText(rows.value(QStringLiteral("numero"))),
+                      Registro::isYes(rows.value(QStringLiteral("bloccato")))});
+    return tests;
+}
+
+std::optional<ResultsTable::Result> findResult(const Access &access, qint32 test, qint32 student)
+{
+    Registro::Connection connection;
+    open(connection, access);
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT Data, Punteggio, NumComputer, Soluzione FROM Valutazioni "
+                             "WHERE IdVerifica = ? AND IdAlunno = ?"),
+              connection, {test, student});
+    if (rows.eof())
+        return std::nullopt;
+    return resultOf(rows, student);
+}
+
+void deleteResult(const Access &access, qint32 test, qint32 student)
+{
+    if (!findResult(access, test, student))
+        throw Refused{QStringLiteral("nessun risultato dell'alunno %1 per la verifica %2")
+                          .arg(student)
+                          .arg(test)};
+    Registro::Connection connection;
+    open(connection, access);
+    connection.execute(QStringLiteral("DELETE FROM Valutazioni WHERE IdVerifica = ? AND "
+                                      "IdAlunno = ?"),
+                       {test, student});
+}
+
 Sheet sheet(const Access &access, qint32 id)
 {
     Registro::Connection connection;
@@ -251,11 +286,8 @@ Sheet sheet(const Access &access, qint32 id)
                              "FROM Valutazioni WHERE IdVerifica = ?"),
               connection, {id});
     for (; !rows.eof(); rows.moveNext())
-        sheet.results.append({Registro::toLong(rows.value(QStringLiteral("IdAlunno"))),
-                              Registro::toDate(rows.value(QStringLiteral("Data"))),
-                              Registro::toText(rows.value(QStringLiteral("Punteggio"))),
-                              Registro::toText(rows.value(QStringLiteral("NumComputer"))),
-                              Registro::toText(rows.value(QStringLiteral("Soluzione")))});
+        sheet.results.append(
+            resultOf(rows, Registro::toLong(rows.value(QStringLiteral("IdAlunno")))));
     rows.close();
     sheet.classList = readClass(connection);
     return sheet;
@@ -265,24 +297,6 @@ QList<QStringList> results(const Access &access, qint32 id)
 {
     const Sheet s = sheet(access, id);
     return ResultsTable::rows(s.results, s.classList);
-}
-
-void deleteResult(const Access &access, qint32 student, qint32 test)
-{
-    Registro::Connection connection;
-    open(connection, access);
-    Registro::RowSet rows;
-    rows.open(QStringLiteral("SELECT IdAlunno FROM Valutazioni WHERE IdAlunno = ? AND "
-                             "IdVerifica = ?"),
-              connection, {student, test});
-    if (rows.eof())
-        throw Refused{QStringLiteral("lo studente %1 non ha un risultato della verifica %2")
-                          .arg(student)
-                          .arg(test)};
-    rows.close();
-    connection.execute(
-        QStringLiteral("DELETE FROM Valutazioni WHERE IdAlunno = ? AND IdVerifica = ?"),
-        {student, test});
 }
 
 } // namespace TeacherRegister

@@ -43,19 +43,6 @@ bool wantsPassword(const QString &failureDescription);
 // The class in the register's order.
 QList<ResultsTable::Student> classList(const Access &access);
 
-// A row of Verifiche; page and number as the register holds them.
-struct Test
-{
-    qint32 id = 0;
-    QString name;
-    QString page;
-    QString number;
-    bool locked = false;
-};
-
-// The tests by code.
-QList<Test> tests(const Access &access);
-
 // The students whose code the register already has, as faulty lines of the
 // file they come from: the reason importClass refuses a list.
 QList<ClassList::Problem> importConflicts(const Access &access,
@@ -93,7 +80,23 @@ Sheet sheet(const Access &access, qint32 id);
 // ResultsTable); the test must be in the register.
 QList<QStringList> results(const Access &access, qint32 id);
 
-// Removes a student's result of a test, so that they can sit it again.
-void deleteResult(const Access &access, qint32 student, qint32 test);
+struct Test
+{
+    qint32 id = 0;
+    QString name;
+    QString page;        // as stored; empty when the register holds none
+    QString number;      // likewise
+    bool locked = false; // a null counts as unlocked, as the program reads it
+};
+
+// Every test, by code.
+QList<Test> listTests(const Access &access);
+
+// A student's stored result for a test, if there is one.
+std::optional<ResultsTable::Result> findResult(const Access &access, qint32 test, qint32 student);
+
+// Deletes a student's result for a test, so that it can be sat again; a
+// Refused when there is none.
+void deleteResult(const Access &access, qint32 test, qint32 student);
 
 } // namespace TeacherRegister

@@ -43,7 +43,7 @@ void TestTeacherRegister::refusals_data()
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("refused");
     QTest::newRow("a result that is not there")
-        << 0 << "lo studente 104 non ha un risultato della verifica 312";
+        << 0 << "nessun risultato dell'alunno 104 per la verifica 312";
     QTest::newRow("an empty name") << 1 << "il nome dello studente è vuoto";
     QTest::newRow("a student who is not there") << 2 << "lo studente 999 non è nel registro";
     QTest::newRow("a code of two digits") << 3 << TeacherRegister::testCodeRule();
@@ -67,7 +67,7 @@ void TestTeacherRegister::refusals()
     try {
         switch (step) {
         case 0:
-            TeacherRegister::deleteResult(file, 104, 312);
+            TeacherRegister::deleteResult(file, 312, 104);
             break;
         case 1:
             TeacherRegister::renameStudent(file, 103, "  ");
