@@ -46,8 +46,7 @@ QString thisComputer()
 {
     if (const QString uri = Registro::serverUri(); !uri.isEmpty())
         return withRole(uri, teacherRole());
-    const QString primary =
-        Registro::localPath(Registro::dataSourcePath(Registro::primaryDataSource()));
+    QString primary = Registro::localPath(Registro::dataSourcePath(Registro::primaryDataSource()));
     if (QFileInfo::exists(primary))
         return primary;
     const QString fallback =
