@@ -5,6 +5,7 @@
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
+#include "register/errors.h"
 #include "windows/login/frmabout.h"
 #include "windows/panel/frmvalutazione.h"
 #include "windows/questions/frmdomanda1.h"
@@ -40,7 +41,9 @@ void Main()
         registraRisultato();
     } catch (const Failure &failure) {
         MessageBox::show(failure.description());
-        Program::endNow();
+        // Only a register that cannot be opened reaches here with the general error.
+        Program::endNow(failure.code() == Registro::ErroreGenerale ? Program::ExitCode::NoRegister
+                                                                   : Program::ExitCode::Failure);
     }
 }
 

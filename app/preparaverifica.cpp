@@ -1,6 +1,7 @@
 #include "app/module1.h"
 
 #include "core/failure.h"
+#include "core/logging.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
@@ -78,7 +79,7 @@ void preparaVerifica()
                     MessageBox::show(QStringLiteral("L'esercizio è Bloccato per la valutazione. "
                                                     "Può essere sbloccato solo dal Prof.Morvento"),
                                      MessageBox::Buttons::Ok, MessageBox::Icon::Stop);
-                    Program::endNow();
+                    Program::endNow(Program::ExitCode::TestLocked);
                 } else {
                     exercise->setText(Registro::toText(rs.value(QStringLiteral("nome"))) +
                                       QStringLiteral(" pag ") +
@@ -101,7 +102,18 @@ void preparaVerifica()
             // The primary register cannot be reached: the rest of the run uses
             // the fallback. Should it fail too, Main shows why and ends.
             StringaConnessione = Registro::fallbackDataSource();
-            cn.open(Registro::provider() + StringaConnessione, {}, {});
+            qCWarning(lcRun).noquote()
+                << QStringLiteral("si passa al registro di riserva %1")
+                       .arg(Registro::localPath(Registro::dataSourcePath(StringaConnessione)));
+            try {
+                cn.open(Registro::provider() + StringaConnessione, {}, {});
+            } catch (const Failure &fallback) {
+                // A missing driver is the cause to fix: the student is told it too.
+                if (!Registro::isMissingDriver(failure) || Registro::isMissingDriver(fallback))
+                    throw;
+                throw Failure(fallback.code(), failure.description() + QStringLiteral("\r\n") +
+                                                   fallback.description());
+            }
             next = step + 1;
         }
         step = next;

@@ -4,6 +4,7 @@
 #include "app/registerretry.h"
 #include "core/clock.h"
 #include "core/failure.h"
+#include "core/logging.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "register/registro.h"
@@ -82,9 +83,12 @@ void registraRisultato()
             }
             case 8:
                 file.close();
+                qCInfo(lcStorage).noquote()
+                    << QStringLiteral("scheda %1 scritta in %2").arg(record + 1).arg(LocalFile);
                 break;
             case 9:
                 if (spacesTrimmed(name) == QLatin1String("ospite")) {
+                    qCInfo(lcStorage) << "ospite: nulla va nel registro";
                     label("lblDatiMemorizzati")
                         ->setText(
                             QStringLiteral("I DATI NON VERRANNO REGISTRATI PERCHE' SEI OSPITE"));
@@ -108,6 +112,10 @@ void registraRisultato()
                                           "VALUES (?, ?, ?, ?, ?, ?)"),
                            row);
                 stored = true;
+                qCInfo(lcStorage).noquote()
+                    << QStringLiteral("risultato memorizzato: alunno %1, verifica %2, punteggio "
+                                      "%3, in %4")
+                           .arg(row[0].toString(), CodiceVerifica, score, cn.file());
                 break;
             case 13:
                 // Success is told only of a row that is in the register.
@@ -129,6 +137,8 @@ void registraRisultato()
             }
         } catch (const Failure &failure) {
             if (Registro::isKeyRefusal(failure)) {
+                qCInfo(lcStorage) << "risultato non memorizzato: la verifica era già nel registro "
+                                     "(esercitazione)";
                 label("lblDatiMemorizzati")
                     ->setText(QStringLiteral(
                         "I DATI NON VERRANNO REGISTRATI PERCHE' AVEVI GIA' EFFETTUATO LA PROVA!"));
@@ -145,6 +155,8 @@ void registraRisultato()
                 MessageBox::show(failure.description());
                 return;
             }
+            qCWarning(lcStorage).noquote()
+                << QStringLiteral("passo %1 non riuscito: %2").arg(step).arg(failure.description());
             MessageBox::show(failure.description());
         }
     }

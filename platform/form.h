@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/children.h"
+
 #include <QAccessible>
 #include <QList>
 #include <QString>
@@ -33,9 +35,10 @@ public:
     QAccessible::Role accessibleRole() const { return m_accessibleRole; }
     void setAccessibleRole(QAccessible::Role role) { m_accessibleRole = role; }
 
+    // A control of the design; a wrong name stops the program (children.h).
     template <class T = QWidget> T *control(const QString &name) const
     {
-        return findChild<T *>(name);
+        return Children::require<T>(this, name);
     }
 
 signals:

@@ -24,6 +24,7 @@ enum : int {
 };
 
 const QString KeyRefusedCause = QStringLiteral("unique-key");
+const QString MissingDriverCause = QStringLiteral("missing-driver");
 
 QString quoted(const QString &file)
 {
@@ -71,6 +72,19 @@ QString oneLine(const QString &message)
     return text;
 }
 } // namespace
+
+Failure missingDriver(const QString &register_, const QString &driver, const QString &package)
+{
+    return {ErroreGenerale,
+            QStringLiteral("Impossibile aprire il registro %1: manca il driver %2 di Qt (%3).")
+                .arg(quoted(register_), driver, package),
+            MissingDriverCause};
+}
+
+bool isMissingDriver(const Failure &failure)
+{
+    return failure.code() == ErroreGenerale && failure.cause() == MissingDriverCause;
+}
 
 bool isKeyRefusal(const Failure &failure)
 {
@@ -182,10 +196,12 @@ bool isServerBusyAtOpen(const QString &message)
     // The server's own texts, in English and in Italian.
     static const char *const notNow[] = {
         "too many clients",
+        "too many connections for role", // the classroom login's own limit
         "remaining connection slots",
         "is starting up",
         "not yet accepting connections",
         "troppi client",
+        "troppe connessioni per il ruolo",
         "si sta avviando",
         "non accetta ancora connessioni",
     };

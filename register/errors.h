@@ -29,6 +29,11 @@ inline constexpr quint32 ErroreMotore = 0x80040E21;          // anything else th
 // that cannot be opened, and only this cause means the result is already stored.
 bool isKeyRefusal(const Failure &failure);
 
+// This computer lacks Qt's SQL driver for the register (`package` brings it):
+// the general error, as any register that cannot be opened, told apart by its cause.
+Failure missingDriver(const QString &register_, const QString &driver, const QString &package);
+bool isMissingDriver(const Failure &failure);
+
 // The call of the layer that failed.
 enum class Call {
     Open,    // opening the file and setting the connection up
@@ -52,8 +57,9 @@ Failure failureForServer(Call call, const QString &sqlState, const QString &mess
                          const QString &uri);
 
 // Whether a server's refusal to connect only means "not now": too many
-// computers connected, or the server still starting up. Such an open is tried
-// again for as long as a busy file would be waited for.
+// computers connected (to the server, or as the classroom login), or the
+// server still starting up. Such an open is tried again for as long as a busy
+// file would be waited for.
 bool isServerBusyAtOpen(const QString &message);
 
 } // namespace Registro

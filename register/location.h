@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/logging.h"
+
 #include <QString>
 
 // Where the register lies. The data-source parts are written as on the
@@ -38,6 +40,14 @@ QString fallbackDataSource();
 
 // The path after "Data Source=" in a connection string; empty when there is none.
 QString dataSourcePath(const QString &connectionString);
+
+// Whether `host` is a host name (labels of letters, digits, "-" and "_"
+// between dots) or an IPv4 address, as the "server" setting must be.
+bool isHostName(const QString &host);
+// Why a written path cannot name the register: a share on something that is
+// not a host name, or a "." or ".." in it (a "server" setting such as "..",
+// "/etc" or "a/../../etc" would leave the mount root); empty when it can.
+QString writtenPathProblem(const QString &written);
 
 // The file a written path names on this machine. On Windows the path itself;
 // elsewhere "//HOST/SHARE/REST" is "$REGISTRO_MOUNT_ROOT/HOST/SHARE/REST" and

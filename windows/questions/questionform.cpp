@@ -43,7 +43,6 @@ void QuestionForm::connectContract(bool maximizeButton)
     setWindowFlags(flags);
     setAccessibleRole(QAccessible::Dialog);
     auto *ok = control<QAbstractButton>(QStringLiteral("cmdOK"));
-    Q_ASSERT(ok);
     connect(ok, &QAbstractButton::clicked, this, &QuestionForm::cmdOK_Click);
     ok->setAccessibleDescription(QStringLiteral("Conferma la risposta e passa avanti"));
     // Enter presses the focused button, as in a dialog; no button is the
@@ -144,7 +143,5 @@ void QuestionForm::appendPiece(const QString &piece)
 
 QLabel *QuestionForm::label(const char *name) const
 {
-    auto *l = control<QLabel>(QString::fromLatin1(name));
-    Q_ASSERT(l);
-    return l;
+    return control<QLabel>(QString::fromLatin1(name));
 }
