@@ -103,10 +103,10 @@ bool answer(const XSession &x, int n, qulonglong q)
         // then PROPRIETARIO, the second of its five lists.
         x.key(QStringLiteral("Home space shift+F10"));
         for (const char *step : {"Return", "Return", "Down", "Return"}) {
-            QThread::msleep(300);
+            QThread::msleep(500); // the menu up, or gone
             x.key(QString::fromLatin1(step));
         }
-        QThread::msleep(300);
+        QThread::msleep(500); // the menu up, or gone
         // Each entity list keeps its last arrival selected; a selection goes
         // into the answers string, so Ctrl+Space lets go of each.
         x.key(QStringLiteral("ctrl+space Tab ctrl+space Tab ctrl+space Tab Tab ctrl+space Tab"));
