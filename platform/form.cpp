@@ -2,8 +2,11 @@
 
 #include <QEventLoop>
 #include <QHideEvent>
+#include <QPixmapCache>
 #include <QPointer>
+#include <QTimer>
 
+#include <malloc.h>
 #include <utility>
 #include <vector>
 
@@ -89,8 +92,33 @@ void Form::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // A minimised window is hidden by the window system, not by the program.
-    if (!event->spontaneous() && isHidden())
+    if (!event->spontaneous() && isHidden()) {
         emit hidden();
+        // After the hide has run its course, not inside it.
+        QTimer::singleShot(0, this, &Form::releaseNativeWindow);
+    }
+}
+
+namespace {
+// QWidget::destroy() is protected; this reaches it for the popups too.
+struct NativeWindow : QWidget
+{
+    static void release(QWidget *w) { (w->*&NativeWindow::destroy)(true, true); }
+};
+} // namespace
+
+void Form::releaseNativeWindow()
+{
+    if (!isHidden() || !testAttribute(Qt::WA_WState_Created))
+        return;
+    // A hidden window's backing store is an image as large as the window, and
+    // the style's cached pixmaps are drawn again cheaply when needed.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->isWindow() && w->isHidden() && w->testAttribute(Qt::WA_WState_Created))
+            NativeWindow::release(w);
+    NativeWindow::release(this);
+    QPixmapCache::clear();
+    malloc_trim(0); // and the heap given back to the system, not kept for later
 }
 
 void Form::showEvent(QShowEvent *event)

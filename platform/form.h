@@ -43,12 +43,16 @@ protected:
     // maximizing by the user; only the program sets the height.
     void setFixedDialogFrame();
 
+    // Hidden by the program, the window gives back its native window and
+    // backing store (and those of its hidden popups); its widgets and their
+    // values stay, and showing it makes them again.
     void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
 private:
     void applyOuterHeight();
+    void releaseNativeWindow();
 
     int m_outerHeightTwips = 0;
 
