@@ -1,6 +1,7 @@
 #include "register/registro.h"
 
 #include "core/numbers.h"
+#include "register/filelock.h"
 #include "register/server.h"
 
 #include <QElapsedTimer>
@@ -214,6 +215,8 @@ void Connection::open(const QString &connectionString, const QString &user, cons
                 QStringLiteral("SELECT count(*) FROM sqlite_master"),
             };
             ok = true;
+            FileLock reading; // not in a writer's way (see execute)
+            reading.acquire(file, busyTimeout(), FileLock::Mode::Read);
             try {
                 for (const QString &statement : setUp) {
                     QSqlQuery q(db);
@@ -298,6 +301,11 @@ void Connection::requireOpen() const
 void Connection::execute(const QString &statement, const QVariantList &values)
 {
     requireOpen();
+    // A file's writers wait in line, each woken as the one before lets go;
+    // without the line (or after its wait) SQLite's own locking decides.
+    FileLock writer;
+    if (!m_server)
+        writer.acquire(m_file, busyTimeout());
     QSqlQuery query(QSqlDatabase::database(m_name, false));
     query.setForwardOnly(true);
     runStatement(query, statement, values, m_file, m_server);
