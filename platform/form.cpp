@@ -2,10 +2,12 @@
 
 #include <QEventLoop>
 #include <QHideEvent>
+#include <QLabel>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QTimer>
 
+#include <cstring>
 #include <malloc.h>
 #include <utility>
 #include <vector>
@@ -48,8 +50,11 @@ void Form::showModal()
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (isVisible())
         loop.exec(QEventLoop::DialogExec);
-    if (self && self->isHidden())
+    if (self && self->isHidden()) {
         self->setWindowModality(Qt::NonModal);
+        // Before the next window comes, so that the two are never held at once.
+        self->releaseNativeWindow();
+    }
 }
 
 void Form::showModeless()
@@ -117,12 +122,24 @@ void Form::releaseNativeWindow()
         if (w->isWindow() && w->isHidden() && w->testAttribute(Qt::WA_WState_Created))
             NativeWindow::release(w);
     NativeWindow::release(this);
+    // A picture drawn by the program is mostly plain colour: compressed it is
+    // a few kilobytes instead of four bytes a pixel.
+    for (QLabel *label : findChildren<QLabel *>()) {
+        const QPixmap pixmap = label->pixmap();
+        if (qint64(pixmap.width()) * pixmap.height() < 256 * 256)
+            continue;
+        const QImage image = pixmap.toImage();
+        m_pictures.append({label, image.size(), int(image.format()), image.bytesPerLine(),
+                           qCompress(image.constBits(), image.sizeInBytes(), 1)});
+        label->setPixmap(QPixmap());
+    }
     QPixmapCache::clear();
     malloc_trim(0); // and the heap given back to the system, not kept for later
 }
 
 void Form::showEvent(QShowEvent *event)
 {
+    restorePictures();
     QWidget::showEvent(event);
     applyOuterHeight();
 }
@@ -135,6 +152,20 @@ void Form::moveEvent(QMoveEvent *event)
     if (m_outerHeightTwips > 0 && isVisible() &&
         frameGeometry().height() != twipsToPixels(m_outerHeightTwips))
         applyOuterHeight();
+}
+
+void Form::restorePictures()
+{
+    for (const Picture &p : std::exchange(m_pictures, {})) {
+        if (!p.label)
+            continue;
+        QImage image(p.size, QImage::Format(p.format));
+        const QByteArray bits = qUncompress(p.compressed);
+        if (image.bytesPerLine() != p.bytesPerLine || image.sizeInBytes() != bits.size())
+            continue; // cannot happen: the same size and format
+        std::memcpy(image.bits(), bits.constData(), size_t(bits.size()));
+        p.label->setPixmap(QPixmap::fromImage(std::move(image)));
+    }
 }
 
 QList<Form *> Forms::loaded()

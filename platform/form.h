@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -53,8 +54,19 @@ protected:
 private:
     void applyOuterHeight();
     void releaseNativeWindow();
+    void restorePictures();
 
     int m_outerHeightTwips = 0;
+    // Large pictures of a released window, kept compressed until it shows.
+    struct Picture
+    {
+        QPointer<class QLabel> label;
+        QSize size;
+        int format;
+        qsizetype bytesPerLine;
+        QByteArray compressed;
+    };
+    QList<Picture> m_pictures;
 
     friend class Forms;
 };

@@ -8,6 +8,7 @@
 #include "tests/support/testmain.h"
 #include "windows/login/frmabout.h"
 #include "windows/questions/frmdomanda3.h"
+#include "windows/questions/frmdomanda4.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -76,6 +77,17 @@ void TestForm::hiddenWindowsAreReleasedAndKeepTheirValues()
     QCOMPARE(q3.control<QLabel>(QStringLiteral("lblESITO"))->text(), q3.tag());
     q3.hide();
     QTRY_VERIFY(released(q3));
+
+    // The diagram of question 4 is kept compressed while hidden, and is back
+    // to the pixel when the window shows again.
+    auto &q4 = Forms::get<frmDomanda4>();
+    QLabel *diagram = q4.control<QLabel>(QStringLiteral("Picture1"));
+    QVERIFY(diagram->pixmap().isNull());
+    q4.showModeless();
+    QVERIFY(QTest::qWaitForWindowExposed(&q4));
+    const QImage expected = QPixmap(QStringLiteral(":/assets/domanda4.png")).toImage();
+    QCOMPARE(diagram->pixmap().toImage(), expected);
+    q4.hide();
 }
 
 VUVA_TEST_MAIN(TestForm)
