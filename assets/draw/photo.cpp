@@ -1,8 +1,8 @@
 // Draws the login window's photograph: a computer room seen from the
 // teacher's desk, a monitor showing an entity-relationship diagram, 95 x 95
-// pixels, with the look of a JPEG (quality 90) but stored as PNG: Qt reads
-// PNG without an image plugin, which the login would otherwise load at
-// start-up. Usage: draw_photo <assets folder>
+// pixels, with the look of a JPEG (quality 90) but stored as an uncompressed
+// BMP: Qt reads it without an image plugin or a decoder, which the login
+// would otherwise load and run at start-up. Usage: draw_photo <assets folder>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -61,7 +61,9 @@ int main(int argc, char *argv[])
     jpeg.open(QIODevice::ReadWrite);
     if (!photo.save(&jpeg, "JPEG", 90))
         return 1;
-    return QImage::fromData(jpeg.data(), "JPEG").save(folder + QStringLiteral("/photo.png"), "PNG")
+    return QImage::fromData(jpeg.data(), "JPEG")
+                   .convertToFormat(QImage::Format_RGB888)
+                   .save(folder + QStringLiteral("/photo.bmp"), "BMP")
                ? 0
                : 1;
 }
