@@ -2,13 +2,12 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
-#include <mutex>
 #include <pthread.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -40,9 +39,10 @@ bool isBusy(int error)
     return error == EAGAIN || error == EACCES;
 }
 
-// F_OFD_SETLKW until the lock is taken or the deadline has passed. A watchdog
-// thread interrupts the wait with a signal at the deadline, again and again
-// until the wait has ended (a signal may come just before fcntl starts).
+// F_OFD_SETLKW until the lock is taken or the deadline has passed. A timer
+// of this thread interrupts the wait with a signal at the deadline, and again
+// every few milliseconds after it in case a signal came just before fcntl
+// started. No helper thread: waking one would delay the hand-on.
 int waitFor(int fd, FileLock::Mode mode, std::chrono::milliseconds timeout)
 {
     const int signal = wakeSignal();
@@ -52,20 +52,23 @@ int waitFor(int fd, FileLock::Mode mode, std::chrono::milliseconds timeout)
     sigset_t before;
     pthread_sigmask(SIG_UNBLOCK, &only, &before);
 
+    struct sigevent event = {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = signal;
+    event._sigev_un._tid = gettid(); // sigev_notify_thread_id
+    timer_t timer;
+    if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return ENOLCK; // cannot bound the wait: wait as before
+    }
+    const auto ms = std::max<qint64>(1, timeout.count());
+    struct itimerspec when = {};
+    when.it_value.tv_sec = time_t(ms / 1000);
+    when.it_value.tv_nsec = long(ms % 1000) * 1000000;
+    when.it_interval.tv_nsec = 5000000;
+    timer_settime(timer, 0, &when, nullptr);
+
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool waiting = true;
-    const pthread_t waiter = pthread_self();
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (ended.wait_until(lock, deadline, [&] { return !waiting; }))
-            return;
-        while (waiting) {
-            pthread_kill(waiter, signal);
-            ended.wait_for(lock, std::chrono::milliseconds(5), [&] { return !waiting; });
-        }
-    });
     int result = 0;
     for (;;) {
         struct flock lock = wholeFile(mode);
@@ -76,12 +79,7 @@ int waitFor(int fd, FileLock::Mode mode, std::chrono::milliseconds timeout)
             break;
         result = 0;
     }
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        waiting = false;
-    }
-    ended.notify_all();
-    watchdog.join();
+    timer_delete(timer);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return result;
 }
