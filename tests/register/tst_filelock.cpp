@@ -1,14 +1,13 @@
 #include "register/filelock.h"
 #include "register/make.h"
 #include "register/registro.h"
+#include "tests/register/registerfixture.h"
 #include "tests/support/child.h"
 #include "tests/support/coretestmain.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -72,18 +71,9 @@ std::unique_ptr<QProcess> startChild(const QString &name, const QProcessEnvironm
 
 int rows(const QString &file)
 {
-    int n = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("n"));
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(QStringLiteral("SELECT count(*) FROM Valutazioni"), db);
-            if (q.next())
-                n = q.value(0).toInt();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("n"));
-    return n;
+    return RegisterFixture::column(file, QStringLiteral("SELECT count(*) FROM Valutazioni"))
+        .value(0)
+        .toInt();
 }
 } // namespace
 
