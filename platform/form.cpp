@@ -162,7 +162,7 @@ void Form::restorePictures()
         QImage image(p.size, QImage::Format(p.format));
         const QByteArray bits = qUncompress(p.compressed);
         if (image.bytesPerLine() != p.bytesPerLine || image.sizeInBytes() != bits.size())
-            continue; // cannot happen: the same size and format
+            continue; // only when memory ran out: better no picture than a torn one
         std::memcpy(image.bits(), bits.constData(), size_t(bits.size()));
         p.label->setPixmap(QPixmap::fromImage(std::move(image)));
     }

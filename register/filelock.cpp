@@ -55,7 +55,7 @@ int waitFor(int fd, FileLock::Mode mode, std::chrono::milliseconds timeout)
     struct sigevent event = {};
     event.sigev_notify = SIGEV_THREAD_ID;
     event.sigev_signo = signal;
-    event._sigev_un._tid = gettid(); // sigev_notify_thread_id
+    event._sigev_un._tid = gettid(); // sigev_notify_thread_id, unnamed in glibc 2.36
     timer_t timer;
     if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
