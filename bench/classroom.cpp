@@ -2,8 +2,12 @@
 // into the register file and into a PostgreSQL register. Each computer is a
 // process of its own that opens a connection, inserts its row and closes, as
 // the result storage does; the table gives how many rows were stored, refused
-// or failed, and the spread of the storage times.
-//   bench_classroom [N ...]        (default 30 100 300)
+// or failed, and the spread of the storage times. Each spread is set against
+// the serial floor of the same run: the same N stores made one after another,
+// each timed the same way, their times added up.
+//   bench_classroom [--file] [N ...]   (default 30 100 300; --file: the file only)
+//   bench_classroom --computer         (one computer: BENCH_SOURCE, BENCH_ID,
+//                                       BENCH_START in ms since the epoch)
 #include "register/make.h"
 #include "register/registro.h"
 #include "tests/register/pgserver.h"
@@ -23,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -79,20 +84,29 @@ double percentile(const std::vector<double> &sorted, double p)
     return sorted[i];
 }
 
-Outcome classroom(const QString &source, int computers, int firstId)
+std::unique_ptr<QProcess> startComputer(const QString &source, int id, qint64 start)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BENCH_SOURCE"), source);
+    env.insert(QStringLiteral("BENCH_ID"), QString::number(id));
+    env.insert(QStringLiteral("BENCH_START"), QString::number(start));
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--computer")});
+    return p;
+}
+
+// Every computer at the same moment, or (serial) each once the one before
+// has ended.
+Outcome classroom(const QString &source, int computers, int firstId, bool serial = false)
 {
     std::vector<std::unique_ptr<QProcess>> processes;
     // Time enough to start them all before the moment comes.
     const qint64 start = QDateTime::currentMSecsSinceEpoch() + 1500 + 15 * computers;
     for (int i = 0; i < computers; ++i) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BENCH_SOURCE"), source);
-        env.insert(QStringLiteral("BENCH_ID"), QString::number(firstId + i));
-        env.insert(QStringLiteral("BENCH_START"), QString::number(start));
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--computer")});
-        processes.push_back(std::move(p));
+        processes.push_back(startComputer(source, firstId + i, serial ? 0 : start));
+        if (serial)
+            processes.back()->waitForFinished(120000);
     }
     Outcome o;
     for (auto &p : processes) {
@@ -159,12 +173,20 @@ int rowsInFile(const QString &file)
     return n;
 }
 
-void row(const char *engine, int computers, const Outcome &o)
+double total(const Outcome &o)
 {
-    std::printf("| %s | %d | %d | %d | %d | %.0f | %.0f | %.0f | %.0f | %.0f |\n", engine,
-                computers, o.stored, o.refused, o.failed, percentile(o.ms, 0),
-                percentile(o.ms, 0.5), percentile(o.ms, 0.9), percentile(o.ms, 0.99),
-                o.ms.empty() ? 0 : o.ms.back());
+    return std::accumulate(o.ms.begin(), o.ms.end(), 0.0);
+}
+
+void row(const char *engine, int computers, const Outcome &o, const Outcome &serial)
+{
+    const double p99 = percentile(o.ms, 0.99);
+    std::printf("| %s | %d | %d | %d | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f (%.2f each) | "
+                "%.2f | %.2f |\n",
+                engine, computers, o.stored, o.refused, o.failed, percentile(o.ms, 0),
+                percentile(o.ms, 0.5), percentile(o.ms, 0.9), p99, o.ms.empty() ? 0 : o.ms.back(),
+                total(serial), total(serial) / std::max<size_t>(1, serial.ms.size()),
+                percentile(o.ms, 0.5) / total(serial), p99 / total(serial));
     std::fflush(stdout);
     for (const QString &f : o.failures.mid(0, 3))
         std::fprintf(stderr, "  %s\n", qPrintable(f));
@@ -177,8 +199,13 @@ int main(int argc, char *argv[])
     if (argc > 1 && qstrcmp(argv[1], "--computer") == 0)
         return computer();
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::max(1, atoi(argv[i])));
+    bool fileOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--file") == 0)
+            fileOnly = true;
+        else
+            sizes.push_back(std::max(1, atoi(argv[i])));
+    }
     if (sizes.empty())
         sizes = {30, 100, 300};
 
@@ -190,6 +217,8 @@ int main(int argc, char *argv[])
     const int connections[] = {100, 400};
     std::vector<std::unique_ptr<PgServer>> servers;
     for (const int c : connections) {
+        if (fileOnly)
+            break;
         servers.push_back(std::make_unique<PgServer>(PgServer::Options{c, true}));
         if (!servers.back()->start()) {
             std::fprintf(stderr, "server: %s\n", qPrintable(servers.back()->error()));
@@ -198,35 +227,54 @@ int main(int argc, char *argv[])
     }
     printMachine(work.path());
     std::printf("| register | computers | stored | refused | failed | min ms | median ms | p90 ms "
-                "| p99 ms | max ms |\n|---|---|---|---|---|---|---|---|---|---|\n");
+                "| p99 ms | max ms | serial ms | median / serial | p99 / serial |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     int exitCode = 0;
+    int run = 0;
     for (const int n : sizes) {
-        const QString file = work.filePath(QStringLiteral("r%1/R.mdb").arg(n));
-        if (const QString e = RegistroNuovo::create(file, true); !e.isEmpty()) {
-            std::fprintf(stderr, "file: %s\n", qPrintable(e));
-            return 1;
+        ++run;
+        // The serial floor on a register of its own, fresh as the other.
+        Outcome floor;
+        QString file;
+        for (const char *name : {"s", "r"}) {
+            file = work.filePath(QStringLiteral("%1%2/R.mdb").arg(QLatin1String(name)).arg(run));
+            if (const QString e = RegistroNuovo::create(file, true); !e.isEmpty()) {
+                std::fprintf(stderr, "file: %s\n", qPrintable(e));
+                return 1;
+            }
+            if (qstrcmp(name, "s") == 0)
+                floor = classroom(Registro::provider() + QStringLiteral("Data Source=") + file, n,
+                                  1000, true);
         }
         const Outcome f =
             classroom(Registro::provider() + QStringLiteral("Data Source=") + file, n, 1000);
-        row("SQLite file", n, f);
-        if (rowsInFile(file) != f.stored) {
+        row("SQLite file", n, f, floor);
+        if (rowsInFile(file) != f.stored || f.stored != n) {
             std::fprintf(stderr, "file holds %d rows, %d reported stored\n", rowsInFile(file),
                          f.stored);
             exitCode = 1;
         }
         for (size_t i = 0; i < servers.size(); ++i) {
             PgServer &server = *servers[i];
-            const QString database = server.createRegister(true);
-            if (database.isEmpty()) {
-                std::fprintf(stderr, "server: %s\n", qPrintable(server.error()));
-                return 1;
+            QString database;
+            Outcome serverFloor;
+            for (const bool serial : {true, false}) {
+                database = server.createRegister(true);
+                if (database.isEmpty()) {
+                    std::fprintf(stderr, "server: %s\n", qPrintable(server.error()));
+                    return 1;
+                }
+                if (serial)
+                    serverFloor = classroom(Registro::provider() + QStringLiteral("Data Source=") +
+                                                server.classroomUri(database),
+                                            n, 1000, true);
             }
             const Outcome s = classroom(Registro::provider() + QStringLiteral("Data Source=") +
                                             server.classroomUri(database),
                                         n, 1000);
             const QByteArray engine =
                 QStringLiteral("PostgreSQL, max_connections %1").arg(connections[i]).toUtf8();
-            row(engine.constData(), n, s);
+            row(engine.constData(), n, s, serverFloor);
             // Every row the computers were told was stored is there, and no other.
             const QVariantList rows =
                 server.column(database, QStringLiteral("SELECT count(*) FROM Valutazioni"));

@@ -1,7 +1,8 @@
-// Peak resident memory (VmHWM) over a whole run of the built program, driven
-// on a real X display with real clicks, keys and drags, against a minimal Qt
-// program that only opens one dialog.
-#include "bench/peakmemory.h"
+// Peak resident memory over a whole run of the built program, driven on a real
+// X display with real clicks, keys and drags, against a bare Qt dialog shown
+// for a second; both sampled every 10 ms from start to end, pair by pair.
+//   bench_memory [RUNS]            (default 5)
+#include "bench/probe.h"
 #include "register/make.h"
 #include "tests/e2e/student.h"
 
@@ -20,18 +21,20 @@ long minimalPeak(const XSession &x)
     QProcess p;
     p.setProcessEnvironment(x.environment());
     p.start(QStringLiteral(VUVA_MINIMAL), {});
-    long peak = 0;
-    if (x.waitForWindow(QStringLiteral("^minimal$"), 20000)) {
-        QThread::msleep(1000);
-        peak = peakResidentKiB(p.processId());
-    }
+    if (!p.waitForStarted())
+        return 0;
+    Probe::PeakSampler sampler;
+    sampler.start(p.processId());
+    const bool shown = x.waitForWindow(QStringLiteral("^minimal$"), 20000);
+    QThread::msleep(1000);
     p.kill();
     p.waitForFinished();
-    return peak;
+    const long peak = sampler.stop();
+    return shown ? peak : 0;
 }
 
-// Login, the five questions answered rightly, the result stored; the peak is
-// read at the panel, before the student closes it.
+// Login, the five questions answered rightly, the result stored, the panel
+// closed: the highest reading from the start to the end.
 long wholeRunPeak(const XSession &x)
 {
     QTemporaryDir folder;
@@ -39,28 +42,40 @@ long wholeRunPeak(const XSession &x)
     if (!RegistroNuovo::create(computer.primaryFile(), true).isEmpty())
         return 0;
     Running run(x, computer);
-    if (!run.started() || !Student::signIn(x, QStringLiteral("Bianchi"), QStringLiteral("7")) ||
+    if (!run.started())
+        return 0;
+    Probe::PeakSampler sampler;
+    sampler.start(run.pid());
+    if (!Student::signIn(x, QStringLiteral("Bianchi"), QStringLiteral("7")) ||
         !Student::answerRight(x))
         return 0;
     for (int i = 0; i < 200 && computer.localFile().size() < 100; ++i)
         QThread::msleep(50);
     QThread::msleep(2000); // the count-up runs on
-    const long peak = peakResidentKiB(run.pid());
     Student::closeAway(x, x.waitForWindow(Student::ProgramTitle));
-    return run.exitStatus() == 0 ? peak : 0;
+    const bool ended = run.exitStatus() == 0;
+    const long peak = sampler.stop();
+    return ended ? peak : 0;
+}
+
+template <class T> T median(std::vector<T> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     XSession x;
     if (!x.isUp()) {
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;
     }
     std::vector<long> program, minimal;
+    std::vector<double> ratio;
     for (int i = 0; i < runs; ++i) {
         minimal.push_back(minimalPeak(x));
         program.push_back(wholeRunPeak(x));
@@ -68,13 +83,14 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "a run did not go through\n");
             return 1;
         }
+        ratio.push_back(double(program.back()) / minimal.back());
     }
-    std::sort(program.begin(), program.end());
-    std::sort(minimal.begin(), minimal.end());
-    const long pm = program[program.size() / 2], mm = minimal[minimal.size() / 2];
-    std::printf("| peak resident memory (median of %d runs) | VmHWM |\n|---|---|\n", runs);
-    std::printf("| minimal Qt dialog, shown | %ld KiB |\n", mm);
-    std::printf("| 312ProgettazioneDB, whole run to the result | %ld KiB |\n", pm);
-    std::printf("| ratio | %.2f |\n", double(pm) / mm);
+    std::printf("| peak resident memory, sampled every 10 ms (%d pairs, medians) | peak |\n"
+                "|---|---|\n",
+                runs);
+    std::printf("| bare Qt dialog, shown for a second | %ld KiB |\n", median(minimal));
+    std::printf("| 312ProgettazioneDB, whole run to the closed panel | %ld KiB |\n",
+                median(program));
+    std::printf("| ratio, pair by pair | %.2f |\n", median(ratio));
     return 0;
 }

@@ -4,8 +4,13 @@
 #include <QEventLoop>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPixmapCache>
 #include <QPointer>
+#include <QTimer>
 
+#include <cstring>
+#include <malloc.h>
 #include <utility>
 #include <vector>
 
@@ -59,8 +64,11 @@ void Form::showModal()
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (isVisible())
         loop.exec(QEventLoop::DialogExec);
-    if (self && self->isHidden())
+    if (self && self->isHidden()) {
         self->setWindowModality(Qt::NonModal);
+        // Before the next window comes, so that the two are never held at once.
+        self->releaseNativeWindow();
+    }
 }
 
 void Form::showModeless()
@@ -113,12 +121,49 @@ void Form::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // A minimised window is hidden by the window system, not by the program.
-    if (!event->spontaneous() && isHidden())
+    if (!event->spontaneous() && isHidden()) {
         emit hidden();
+        // After the hide has run its course, not inside it.
+        QTimer::singleShot(0, this, &Form::releaseNativeWindow);
+    }
+}
+
+namespace {
+// QWidget::destroy() is protected; this reaches it for the popups too.
+struct NativeWindow : QWidget
+{
+    static void release(QWidget *w) { (w->*&NativeWindow::destroy)(true, true); }
+};
+} // namespace
+
+void Form::releaseNativeWindow()
+{
+    if (!isHidden() || !testAttribute(Qt::WA_WState_Created))
+        return;
+    // A hidden window's backing store is an image as large as the window, and
+    // the style's cached pixmaps are drawn again cheaply when needed.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->isWindow() && w->isHidden() && w->testAttribute(Qt::WA_WState_Created))
+            NativeWindow::release(w);
+    NativeWindow::release(this);
+    // A picture drawn by the program is mostly plain colour: compressed it is
+    // a few kilobytes instead of four bytes a pixel.
+    for (QLabel *label : findChildren<QLabel *>()) {
+        const QPixmap pixmap = label->pixmap();
+        if (qint64(pixmap.width()) * pixmap.height() < 256 * 256)
+            continue;
+        const QImage image = pixmap.toImage();
+        m_pictures.append({label, image.size(), int(image.format()), image.bytesPerLine(),
+                           qCompress(image.constBits(), image.sizeInBytes(), 1)});
+        label->setPixmap(QPixmap());
+    }
+    QPixmapCache::clear();
+    malloc_trim(0); // and the heap given back to the system, not kept for later
 }
 
 void Form::showEvent(QShowEvent *event)
 {
+    restorePictures();
     QWidget::showEvent(event);
     applyOuterHeight();
 }
@@ -131,6 +176,20 @@ void Form::moveEvent(QMoveEvent *event)
     if (m_outerHeightTwips > 0 && isVisible() &&
         frameGeometry().height() != twipsToPixels(m_outerHeightTwips))
         applyOuterHeight();
+}
+
+void Form::restorePictures()
+{
+    for (const Picture &p : std::exchange(m_pictures, {})) {
+        if (!p.label)
+            continue;
+        QImage image(p.size, QImage::Format(p.format));
+        const QByteArray bits = qUncompress(p.compressed);
+        if (image.bytesPerLine() != p.bytesPerLine || image.sizeInBytes() != bits.size())
+            continue; // only when memory ran out: better no picture than a torn one
+        std::memcpy(image.bits(), bits.constData(), size_t(bits.size()));
+        p.label->setPixmap(QPixmap::fromImage(std::move(image)));
+    }
 }
 
 QList<Form *> Forms::loaded()

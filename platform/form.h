@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -52,6 +53,9 @@ protected:
     // maximizing by the user; only the program sets the height.
     void setFixedDialogFrame();
 
+    // Hidden by the program, the window gives back its native window and
+    // backing store (and those of its hidden popups); its widgets and their
+    // values stay, and showing it makes them again.
     void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -60,9 +64,21 @@ protected:
 
 private:
     void applyOuterHeight();
+    void releaseNativeWindow();
+    void restorePictures();
 
     int m_outerHeightTwips = 0;
     QAccessible::Role m_accessibleRole = QAccessible::Window;
+    // Large pictures of a released window, kept compressed until it shows.
+    struct Picture
+    {
+        QPointer<class QLabel> label;
+        QSize size;
+        int format;
+        qsizetype bytesPerLine;
+        QByteArray compressed;
+    };
+    QList<Picture> m_pictures;
 
     friend class Forms;
 };

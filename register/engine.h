@@ -36,6 +36,11 @@ public:
     virtual QString worded(const QString &statement) const { return statement; }
     // Prepares `statement` on `query` and runs it with its values.
     virtual void run(QSqlQuery &query, const QString &statement, const QVariantList &values) = 0;
+    // The same for a statement that changes the register (Connection::execute).
+    virtual void write(QSqlQuery &query, const QString &statement, const QVariantList &values)
+    {
+        run(query, statement, values);
+    }
     // The failure for what the driver reported from `call`.
     virtual Failure failure(Call call, const QSqlError &error) const = 0;
 

@@ -1,5 +1,6 @@
 #include "register/fileengine.h"
 
+#include "register/filelock.h"
 #include "register/location.h"
 #include "register/registro.h"
 
@@ -85,6 +86,8 @@ void FileEngine::open(const QString &user, const QString &password)
         QStringLiteral("PRAGMA synchronous = FULL"),
         QStringLiteral("SELECT count(*) FROM sqlite_master"),
     };
+    FileLock reading; // not in a writer's way (see write)
+    reading.acquire(file, busyTimeout(), FileLock::Mode::Read);
     try {
         for (const QString &statement : setUp) {
             QSqlQuery q(db);
@@ -102,6 +105,15 @@ void FileEngine::open(const QString &user, const QString &password)
             throw;
         throw failureFor(Call::Open, 14, {}, file);
     }
+}
+
+// A file's writers wait in line, each woken as the one before lets go; without
+// the line (or after its wait) SQLite's own locking decides.
+void FileEngine::write(QSqlQuery &query, const QString &statement, const QVariantList &values)
+{
+    FileLock writer;
+    writer.acquire(location(), busyTimeout());
+    run(query, statement, values);
 }
 
 // A bare name stands for the whole table or saved query.

@@ -17,6 +17,7 @@ public:
     void open(const QString &user, const QString &password) override;
     QString tableStatement(const QString &name) override;
     void run(QSqlQuery &query, const QString &statement, const QVariantList &values) override;
+    void write(QSqlQuery &query, const QString &statement, const QVariantList &values) override;
     Failure failure(Call call, const QSqlError &error) const override;
 
 private:

@@ -89,7 +89,7 @@ void Connection::execute(const QString &statement, const QVariantList &values)
     requireOpen();
     QSqlQuery query(m_engine->database());
     query.setForwardOnly(true);
-    m_engine->run(query, m_engine->worded(statement), values);
+    m_engine->write(query, m_engine->worded(statement), values);
     query.finish();
 }
 

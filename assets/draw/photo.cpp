@@ -1,6 +1,9 @@
 // Draws the login window's photograph: a computer room seen from the
 // teacher's desk, a monitor showing an entity-relationship diagram, 95 x 95
-// pixels, saved as JPEG. Usage: draw_photo <assets folder>
+// pixels, with the look of a JPEG (quality 90) but stored as an uncompressed
+// BMP: Qt reads it without an image plugin or a decoder, which the login
+// would otherwise load and run at start-up. Usage: draw_photo <assets folder>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -54,5 +57,13 @@ int main(int argc, char *argv[])
     p.drawRoundedRect(QRectF(6, 56, 22, 30), 4, 4);
     p.end();
 
-    return photo.save(folder + QStringLiteral("/photo.jpg"), "JPEG", 90) ? 0 : 1;
+    QBuffer jpeg;
+    jpeg.open(QIODevice::ReadWrite);
+    if (!photo.save(&jpeg, "JPEG", 90))
+        return 1;
+    return QImage::fromData(jpeg.data(), "JPEG")
+                   .convertToFormat(QImage::Format_RGB888)
+                   .save(folder + QStringLiteral("/photo.bmp"), "BMP")
+               ? 0
+               : 1;
 }

@@ -7,9 +7,36 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+namespace {
+// The design's colours and faces as palette and font: the look of style
+// sheets without their engine, which costs the login's start-up.
+void setRole(QWidget *w, QPalette::ColorRole role, QColor colour)
+{
+    QPalette p = w->palette();
+    p.setColor(role, colour);
+    w->setPalette(p);
+}
+
+void setFace(QWidget *w, qreal points, bool bold = false)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    w->setFont(f);
+}
+} // namespace
+
 frmAbout::frmAbout()
 {
     ui.setupUi(this);
+    setRole(ui.lblTitle, QPalette::WindowText, Qt::black);
+    ui.Line1_0->setAutoFillBackground(true);
+    setRole(ui.Line1_0, QPalette::Window, Qt::white);
+    ui.Line1_1->setAutoFillBackground(true);
+    setRole(ui.Line1_1, QPalette::Window, QColor(128, 128, 128));
+    setRole(ui.lblDisclaimer, QPalette::WindowText, Qt::black);
+    setFace(ui.lblDisclaimer, 8.25, true);
+    setFace(ui.CmbNomeALunno, 9.75);
     // A fixed dialog frame: a close box, neither minimize nor maximize.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |

@@ -1,0 +1,121 @@
+#include "register/filelock.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+// The signal that ends a wait at its deadline: fcntl then fails with EINTR.
+int wakeSignal()
+{
+    static const int signal = [] {
+        const int s = SIGRTMIN + 4;
+        struct sigaction action = {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0; // no SA_RESTART: the wait must end
+        sigaction(s, &action, nullptr);
+        return s;
+    }();
+    return signal;
+}
+
+struct flock wholeFile(FileLock::Mode mode)
+{
+    struct flock lock = {};
+    lock.l_type = mode == FileLock::Mode::Write ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    return lock; // l_start = l_len = 0: the whole file; l_pid 0, as OFD locks want
+}
+
+bool isBusy(int error)
+{
+    return error == EAGAIN || error == EACCES;
+}
+
+// F_OFD_SETLKW until the lock is taken or the deadline has passed. A timer
+// of this thread interrupts the wait with a signal at the deadline, and again
+// every few milliseconds after it in case a signal came just before fcntl
+// started. No helper thread: waking one would delay the hand-on.
+int waitFor(int fd, FileLock::Mode mode, std::chrono::milliseconds timeout)
+{
+    const int signal = wakeSignal();
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigset_t before;
+    pthread_sigmask(SIG_UNBLOCK, &only, &before);
+
+    struct sigevent event = {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = signal;
+    event._sigev_un._tid = gettid(); // sigev_notify_thread_id, unnamed in glibc 2.36
+    timer_t timer;
+    if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return ENOLCK; // cannot bound the wait: wait as before
+    }
+    const auto ms = std::max<qint64>(1, timeout.count());
+    struct itimerspec when = {};
+    when.it_value.tv_sec = time_t(ms / 1000);
+    when.it_value.tv_nsec = long(ms % 1000) * 1000000;
+    when.it_interval.tv_nsec = 5000000;
+    timer_settime(timer, 0, &when, nullptr);
+
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int result = 0;
+    for (;;) {
+        struct flock lock = wholeFile(mode);
+        if (fcntl(fd, F_OFD_SETLKW, &lock) == 0)
+            break;
+        result = errno;
+        if (result != EINTR || std::chrono::steady_clock::now() >= deadline)
+            break;
+        result = 0;
+    }
+    timer_delete(timer);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return result;
+}
+} // namespace
+
+QString FileLock::lockFileOf(const QString &file)
+{
+    return file + QStringLiteral(".lock");
+}
+
+FileLock::Outcome FileLock::acquire(const QString &file, std::chrono::milliseconds timeout,
+                                    Mode mode)
+{
+    release();
+    const QByteArray path = QFile::encodeName(lockFileOf(file));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Outcome::Unavailable;
+    struct flock lock = wholeFile(mode);
+    int error = fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+    if (isBusy(error))
+        error = waitFor(fd, mode, timeout);
+    if (error == 0) {
+        m_fd = fd;
+        return Outcome::Held;
+    }
+    ::close(fd);
+    // EINTR at the deadline; anything else (ENOLCK, EINVAL, EOPNOTSUPP) means
+    // that this file system does not lock so.
+    return error == EINTR || isBusy(error) ? Outcome::TimedOut : Outcome::Unavailable;
+}
+
+void FileLock::release()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd); // closing the only descriptor of the description lets go
+    m_fd = -1;
+}
