@@ -14,6 +14,19 @@
 #include <QLocale>
 
 namespace Module1 {
+namespace {
+// The short date; a stored value that is not a date as the text it holds.
+QString dateText(const QVariant &value)
+{
+    QDate date;
+    try {
+        date = Registro::toDate(value);
+    } catch (const Failure &) {
+        return Registro::toText(value);
+    }
+    return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : QString();
+}
+} // namespace
 
 // A result already stored for this student and test only warns: the test goes
 // on as practice, and the register's key refuses the second result.
@@ -45,15 +58,12 @@ void controllaVerificaEffettuata()
             const QString name = Forms::get<frmAbout>()
                                      .control<QComboBox>(QStringLiteral("CmbNomeALunno"))
                                      ->currentText();
-            const QDate date = Registro::toDate(rs.value(QStringLiteral("Data")));
-            message =
-                QStringLiteral("La verifica è stata già effettuata da ") + name +
-                QStringLiteral(" in data ") +
-                (date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : QString()) +
-                QStringLiteral("\r\ndal computer n° ") +
-                Registro::toText(rs.value(QStringLiteral("numcomputer"))) +
-                QStringLiteral("\r\npuoi solo farla per esercitazione ma il tuo punteggio "
-                               "non verrà registrato!");
+            message = QStringLiteral("La verifica è stata già effettuata da ") + name +
+                      QStringLiteral(" in data ") + dateText(rs.value(QStringLiteral("Data"))) +
+                      QStringLiteral("\r\ndal computer n° ") +
+                      Registro::toText(rs.value(QStringLiteral("numcomputer"))) +
+                      QStringLiteral("\r\npuoi solo farla per esercitazione ma il tuo punteggio "
+                                     "non verrà registrato!");
             // Let go of the register before waiting for the student: a row
             // set left open would hold up the other computers' results.
             rs.close();
@@ -69,9 +79,12 @@ void controllaVerificaEffettuata()
         return Steps::Next;
     };
 
-    Steps::run(6, step, [](int, const Failure &) {
+    // Yes runs the failed step again from a clean connection: one that was
+    // cut off stays cut off.
+    Steps::run(6, step, [&](int n, const Failure &) {
+        cn.close();
         askToRetryOrEnd();
-        return Steps::Retry;
+        return n == 1 ? Steps::Retry : Steps::goTo(1);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
+#include "register/registro.h"
 #include "windows/login/frmabout.h"
 #include "windows/panel/frmvalutazione.h"
 #include "windows/questions/frmdomanda1.h"
@@ -42,6 +43,11 @@ void Main()
         MessageBox::show(failure.description());
         Program::endNow();
     }
+}
+
+qint32 testCode()
+{
+    return Registro::toLong(CodiceVerifica);
 }
 
 void impostaTempo()

@@ -1,25 +1,89 @@
 #include "app/module1.h"
 
+#include "app/registerretry.h"
+
 #include "core/failure.h"
 #include "core/steps.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
+#include "register/pendingqueue.h"
 #include "register/registro.h"
+#include "register/transient.h"
 #include "windows/login/frmabout.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcStartup, "vuva.startup")
 
 namespace Module1 {
+namespace {
+// A code of the class list: a 32-bit whole number, nothing else.
+std::optional<qint32> studentCode(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    try {
+        return Registro::toLong(value);
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+}
+
+bool isTestCode(const QString &code)
+{
+    return code.size() == 3 &&
+           std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Results this computer kept when the register could not take them go in
+// first, without a word; what stays behind waits for the next start.
+void deliverKeptResults(Registro::Connection &cn)
+{
+    try {
+        const Pending::Delivery d = Pending::Queue(Pending::Queue::defaultFolder()).deliver(cn);
+        if (d.delivered || d.keptAside || d.waiting)
+            qCInfo(lcPending, "kept results: %d delivered, %d kept aside, %d still waiting",
+                   d.delivered, d.keptAside, d.waiting);
+    } catch (const Failure &failure) {
+        qCWarning(lcPending, "kept results not delivered: %s", qPrintable(failure.description()));
+    }
+}
+
+// The fallback, waited for and asked about as the primary is when only busy.
+void openFallback(Registro::Connection &cn)
+{
+    for (;;) {
+        try {
+            cn.open(Registro::provider() + StringaConnessione, {}, {});
+            deliverKeptResults(cn);
+            return;
+        } catch (const Failure &failure) {
+            if (failure.code() == Registro::ErroreGenerale || !Registro::isTransient(failure))
+                throw;
+            askToRetryOrEnd();
+        }
+    }
+}
+} // namespace
 
 // After a switch to the fallback register the checks go on with the step
-// after the one that failed.
+// after the one that failed; a busy register is waited for, then asked about.
 void preparaVerifica()
 {
     Registro::Connection cn;
     Registro::RowSet rs;
     frmAbout *login = nullptr;
+    // After a retry the step opens the register in use afresh.
+    const auto reopen = [&] {
+        if (!cn.isOpen())
+            cn.open(Registro::provider() + StringaConnessione, {}, {});
+    };
 
     const auto step = [&](int n) -> Steps::Flow {
         switch (n) {
@@ -28,11 +92,13 @@ void preparaVerifica()
             break;
         case 2:
             cn.open(Registro::provider() + Registro::primaryDataSource(), {}, {});
+            deliverKeptResults(cn);
             break;
         case 3:
             login = &Forms::get<frmAbout>();
             break;
         case 4:
+            reopen();
             rs.open(QStringLiteral("elencoALunni5°Attuale"), cn);
             break;
         case 5:
@@ -45,12 +111,21 @@ void preparaVerifica()
             rs.moveFirst();
             break;
         case 7: {
+            // Read whole before any is listed: a step tried again lists no one twice.
+            QList<std::pair<QString, qint32>> students;
+            for (; !rs.eof(); rs.moveNext()) {
+                const QString name = Registro::toText(rs.value(QStringLiteral("NomeAlunno")));
+                const auto code = studentCode(rs.value(QStringLiteral("IdAlunno")));
+                if (code)
+                    students.append({name, *code});
+                else
+                    qCWarning(lcStartup, "class list: %s left out, IdAlunno is not a code",
+                              qPrintable(name));
+            }
             auto *names = login->control<QComboBox>(QStringLiteral("CmbNomeALunno"));
-            while (!rs.eof()) {
-                names->addItem(Registro::toText(rs.value(QStringLiteral("NomeAlunno"))));
-                names->setItemData(names->count() - 1,
-                                   Registro::toLong(rs.value(QStringLiteral("IdAlunno"))));
-                rs.moveNext();
+            for (const auto &[name, code] : students) {
+                names->addItem(name);
+                names->setItemData(names->count() - 1, code);
             }
             break;
         }
@@ -59,10 +134,19 @@ void preparaVerifica()
             break;
         case 9:
             CodiceVerifica = Program::exeName().left(3);
+            if (!isTestCode(CodiceVerifica)) {
+                MessageBox::show(QStringLiteral("Il nome del programma (%1) non comincia con le "
+                                                "tre cifre del codice della verifica: il "
+                                                "programma non può continuare.")
+                                     .arg(Program::exeName()),
+                                 MessageBox::Buttons::Ok, MessageBox::Icon::Stop);
+                Program::endNow();
+            }
             break;
         case 10:
+            reopen();
             rs.open(QStringLiteral("SELECT * FROM Verifiche WHERE IdVerifica = ?"), cn,
-                    {CodiceVerifica});
+                    {testCode()});
             break;
         case 11: {
             auto *exercise = login->control<QLabel>(QStringLiteral("LblEsercizio"));
@@ -96,14 +180,26 @@ void preparaVerifica()
         return Steps::Next;
     };
 
-    const auto onFailure = [&](int, const Failure &failure) -> Steps::Flow {
-        if (failure.code() != Registro::ErroreGenerale)
-            return Steps::Stop; // the connection and the row set close as they go
-        // The primary register cannot be reached: the rest of the run uses
-        // the fallback. Should it fail too, Main shows why and ends.
-        StringaConnessione = Registro::fallbackDataSource();
-        cn.open(Registro::provider() + StringaConnessione, {}, {});
-        return Steps::Next;
+    const auto onFailure = [&](int n, const Failure &failure) -> Steps::Flow {
+        if (failure.code() == Registro::ErroreGenerale) {
+            // The primary register cannot be reached: the rest of the run uses
+            // the fallback. Should it fail too, Main shows why and ends.
+            cn.close();
+            StringaConnessione = Registro::fallbackDataSource();
+            openFallback(cn);
+            return Steps::Next;
+        }
+        if (Registro::isTransient(failure)) {
+            // Busy or cut off: going on would list no class and skip the
+            // lock. Asked as at storage; Yes runs the step again from a clean
+            // connection, No ends the program.
+            cn.close();
+            askToRetryOrEnd();
+            if (n == 2)
+                return Steps::Retry;
+            return Steps::goTo(n <= 8 ? 4 : 10);
+        }
+        return Steps::Stop; // the connection and the row set close as they go
     };
 
     Steps::run(13, step, onFailure);

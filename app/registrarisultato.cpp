@@ -8,7 +8,9 @@
 #include "core/steps.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
+#include "register/pendingqueue.h"
 #include "register/registro.h"
+#include "register/transient.h"
 #include "windows/panel/frmvalutazione.h"
 
 #include <QFile>
@@ -17,6 +19,9 @@
 namespace Module1 {
 namespace {
 const QString LocalFile = QStringLiteral("VerificheCasa.txt");
+const QString Kept =
+    QStringLiteral("I DATI RESTANO SU QUESTO COMPUTER: VERRANNO REGISTRATI AL PROSSIMO AVVIO");
+const QString NotStored = QStringLiteral("I DATI NON SONO STATI REGISTRATI");
 
 QString spacesTrimmed(const QString &text)
 {
@@ -42,8 +47,9 @@ Failure fileFailure(quint32 code, const QString &what, const QFile &file)
 } // namespace
 
 // The result goes first to the computer's own file, then, but for the guest,
-// into the register. After a failure shown to the student the next step runs,
-// so that one failure does not cost the other copy.
+// into the register. A failure of the local file is shown and the next step
+// runs, so that it does not cost the register's copy; a row the register
+// cannot take, but for the key's refusal, waits in the computer's queue.
 void registraRisultato()
 {
     auto &panel = Forms::get<frmValutazione>();
@@ -52,8 +58,30 @@ void registraRisultato()
     QFile file(LocalFile);
     qint64 record = 0;
     Registro::Connection cn;
-    QVariantList row;
+    Pending::Result row;
     bool stored = false;
+    auto result = [&] {
+        return Pending::Result{Registro::toLong(label("lblCodiceALunno")->text()),
+                               testCode(),
+                               Clock::now().date(),
+                               int(PunteggioFinale),
+                               label("LblNumeroCOmputer")->text(),
+                               StringaSoluzione,
+                               name};
+    };
+    // What the register could not take waits on this computer for the next start.
+    auto keep = [&] {
+        cn.close();
+        try {
+            Pending::Queue(Pending::Queue::defaultFolder()).add(result());
+            label("lblDatiMemorizzati")->setText(Kept);
+        } catch (const Failure &failure) {
+            qCWarning(lcPending, "result not kept: %s", qPrintable(failure.description()));
+            MessageBox::show(failure.description());
+            label("lblDatiMemorizzati")->setText(NotStored);
+        }
+        return Steps::Stop;
+    };
 
     const auto step = [&](int n) -> Steps::Flow {
         switch (n) {
@@ -103,18 +131,10 @@ void registraRisultato()
             cn.open(Registro::provider() + StringaConnessione, {}, {});
             break;
         case 11:
-            row = {Registro::toLong(label("lblCodiceALunno")->text()),
-                   Registro::toLong(CodiceVerifica),
-                   Clock::now().date(),
-                   int(PunteggioFinale),
-                   label("LblNumeroCOmputer")->text(),
-                   StringaSoluzione};
+            row = result();
             break;
         case 12:
-            cn.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, "
-                                      "Punteggio, NumComputer, Soluzione) "
-                                      "VALUES (?, ?, ?, ?, ?, ?)"),
-                       row);
+            Pending::insert(cn, row);
             stored = true;
             break;
         case 13:
@@ -144,16 +164,18 @@ void registraRisultato()
             cn.close();
             return Steps::Stop;
         }
-        if (n == 10 && failure.code() == Registro::ErroreGenerale) {
-            // The register cannot be reached: the student may try again
-            // rather than lose the result.
+        const bool registerStep = n >= 10 && n <= 12;
+        if (registerStep && Registro::isTransient(failure)) {
+            // Busy, away or cut off: the student may try again, from a clean
+            // connection, rather than leave the result behind.
+            cn.close();
             if (askToRetry())
-                return Steps::Retry;
+                return Steps::goTo(10);
             MessageBox::show(failure.description());
-            return Steps::Stop;
+            return keep();
         }
         MessageBox::show(failure.description());
-        return Steps::Next;
+        return registerStep ? keep() : Steps::Next;
     };
 
     Steps::run(16, step, onFailure);
