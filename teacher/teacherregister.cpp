@@ -6,10 +6,23 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace TeacherRegister {
 namespace {
 
 const QString Students = QStringLiteral("\"elencoALunni5°Attuale\"");
+
+std::optional<qint32> wholeCode(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    try {
+        return Registro::toLong(value);
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+}
 
 void open(Registro::Connection &connection, const QString &file)
 {
@@ -24,9 +37,12 @@ QList<ResultsTable::Student> classList(Registro::Connection &connection)
     QList<ResultsTable::Student> list;
     Registro::RowSet rows;
     rows.open(QStringLiteral("SELECT IdAlunno, NomeAlunno FROM ") + Students, connection);
-    for (; !rows.eof(); rows.moveNext())
-        list.append({Registro::toLong(rows.value(QStringLiteral("IdAlunno"))),
-                     Registro::toText(rows.value(QStringLiteral("NomeAlunno")))});
+    for (; !rows.eof(); rows.moveNext()) {
+        // A student without a usable code has no results to name.
+        const QVariant code = rows.value(QStringLiteral("IdAlunno"));
+        if (const auto id = wholeCode(code))
+            list.append({*id, Registro::toText(rows.value(QStringLiteral("NomeAlunno")))});
+    }
     return list;
 }
 
@@ -97,7 +113,7 @@ void setLocked(const QString &file, qint32 id, bool locked)
                        {locked ? 1 : 0, id});
 }
 
-QList<QStringList> results(const QString &file, qint32 id)
+QList<QStringList> results(const QString &file, qint32 id, QStringList *badRows)
 {
     Registro::Connection connection;
     open(connection, file);
@@ -107,12 +123,26 @@ QList<QStringList> results(const QString &file, qint32 id)
     rows.open(QStringLiteral("SELECT IdAlunno, Data, Punteggio, NumComputer, Soluzione "
                              "FROM Valutazioni WHERE IdVerifica = ?"),
               connection, {id});
-    for (; !rows.eof(); rows.moveNext())
-        found.append({Registro::toLong(rows.value(QStringLiteral("IdAlunno"))),
-                      Registro::toDate(rows.value(QStringLiteral("Data"))),
-                      Registro::toText(rows.value(QStringLiteral("Punteggio"))),
-                      Registro::toText(rows.value(QStringLiteral("NumComputer"))),
-                      Registro::toText(rows.value(QStringLiteral("Soluzione")))});
+    for (; !rows.eof(); rows.moveNext()) {
+        const QVariant student = rows.value(QStringLiteral("IdAlunno"));
+        const QVariant date = rows.value(QStringLiteral("Data"));
+        const auto id = wholeCode(student);
+        try {
+            if (!id)
+                throw Failure(Registro::ValoreNonConvertibile,
+                              QStringLiteral("IdAlunno non è un codice"));
+            found.append({*id, Registro::toDate(date),
+                          Registro::toText(rows.value(QStringLiteral("Punteggio"))),
+                          Registro::toText(rows.value(QStringLiteral("NumComputer"))),
+                          Registro::toText(rows.value(QStringLiteral("Soluzione")))});
+        } catch (const Failure &failure) {
+            // One bad row does not keep the class's results from the teacher.
+            if (badRows)
+                badRows->append(QStringLiteral("IdAlunno «%1», Data «%2»: %3")
+                                    .arg(Registro::toText(student), Registro::toText(date),
+                                         failure.description()));
+        }
+    }
     rows.close();
     return ResultsTable::rows(found, classList(connection));
 }

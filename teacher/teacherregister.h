@@ -27,7 +27,8 @@ void addTest(const QString &file, qint32 id, const QString &name, qint32 page, q
 void setLocked(const QString &file, qint32 id, bool locked);
 
 // The results of a test as a spreadsheet's rows, the header first (see
-// ResultsTable); the test must be in the register.
-QList<QStringList> results(const QString &file, qint32 id);
+// ResultsTable); the test must be in the register. A row whose student code
+// or date cannot be read is left out and described in `badRows`.
+QList<QStringList> results(const QString &file, qint32 id, QStringList *badRows = nullptr);
 
 } // namespace TeacherRegister

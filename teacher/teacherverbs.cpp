@@ -226,10 +226,13 @@ int results(const QStringList &args)
         return fail(verb, QStringLiteral("il separatore è un solo segno, come ; , o tab"), 2);
 
     QList<QStringList> rows;
+    QStringList bad;
     const int status =
-        onRegister(verb, [&] { rows = TeacherRegister::results(a.positional[0], *id); });
+        onRegister(verb, [&] { rows = TeacherRegister::results(a.positional[0], *id, &bad); });
     if (status != 0)
         return status;
+    for (const QString &row : bad)
+        fail(verb, QStringLiteral("riga tralasciata, %1").arg(row), 0);
     const QByteArray bytes = Csv::write(rows, separator.front());
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
