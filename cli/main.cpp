@@ -5,6 +5,7 @@
 #include "register/location.h"
 #include "register/make.h"
 #include "register/server.h"
+#include "teacher/pendingverbs.h"
 #include "teacher/teacherverbs.h"
 
 #include <QCoreApplication>
@@ -116,6 +117,14 @@ const QList<Verb> &verbs()
          "virgola, come lo aspettano i fogli di calcolo italiani; --separator , (o tab) lo "
          "cambia. Esempio: registro results registro.mdb 312 > risultati.csv",
          TeacherVerbs::results},
+        {"pending", "pending CARTELLA",
+         "elenca i risultati che un computer ha conservato nella CARTELLA dei suoi dati "
+         "(~/.local/share/VuvaDuruzozaziv) perché il registro non li ha potuti prendere",
+         PendingVerbs::pending},
+        {"deliver", "deliver CARTELLA REGISTRO",
+         "consegna al registro REGISTRO (file o URI postgresql://) i risultati conservati nella "
+         "CARTELLA, per un computer che non avvierà più il programma",
+         PendingVerbs::deliver},
     };
     return v;
 }
