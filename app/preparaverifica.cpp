@@ -17,24 +17,11 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
-#include <optional>
 
 Q_LOGGING_CATEGORY(lcStartup, "vuva.startup")
 
 namespace Module1 {
 namespace {
-// A code of the class list: a 32-bit whole number, nothing else.
-std::optional<qint32> studentCode(const QVariant &value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    try {
-        return Registro::toLong(value);
-    } catch (const Failure &) {
-        return std::nullopt;
-    }
-}
-
 bool isTestCode(const QString &code)
 {
     return code.size() == 3 &&
@@ -115,7 +102,7 @@ void preparaVerifica()
             QList<std::pair<QString, qint32>> students;
             for (; !rs.eof(); rs.moveNext()) {
                 const QString name = Registro::toText(rs.value(QStringLiteral("NomeAlunno")));
-                const auto code = studentCode(rs.value(QStringLiteral("IdAlunno")));
+                const auto code = Registro::toCode(rs.value(QStringLiteral("IdAlunno")));
                 if (code)
                     students.append({name, *code});
                 else

@@ -6,23 +6,10 @@
 
 #include <QHash>
 
-#include <optional>
-
 namespace TeacherRegister {
 namespace {
 
 const QString Students = QStringLiteral("\"elencoALunni5°Attuale\"");
-
-std::optional<qint32> wholeCode(const QVariant &value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    try {
-        return Registro::toLong(value);
-    } catch (const Failure &) {
-        return std::nullopt;
-    }
-}
 
 void open(Registro::Connection &connection, const QString &file)
 {
@@ -40,7 +27,7 @@ QList<ResultsTable::Student> classList(Registro::Connection &connection)
     for (; !rows.eof(); rows.moveNext()) {
         // A student without a usable code has no results to name.
         const QVariant code = rows.value(QStringLiteral("IdAlunno"));
-        if (const auto id = wholeCode(code))
+        if (const auto id = Registro::toCode(code))
             list.append({*id, Registro::toText(rows.value(QStringLiteral("NomeAlunno")))});
     }
     return list;
@@ -126,7 +113,7 @@ QList<QStringList> results(const QString &file, qint32 id, QStringList *badRows)
     for (; !rows.eof(); rows.moveNext()) {
         const QVariant student = rows.value(QStringLiteral("IdAlunno"));
         const QVariant date = rows.value(QStringLiteral("Data"));
-        const auto id = wholeCode(student);
+        const auto id = Registro::toCode(student);
         try {
             if (!id)
                 throw Failure(Registro::ValoreNonConvertibile,
