@@ -51,7 +51,7 @@ int create(const QStringList &args)
         return 1;
     }
     print(stdout, QStringLiteral("creato %1%2\n")
-                      .arg(files.first(),
+                      .arg(Registro::withoutPassword(files.first()),
                            demo ? QStringLiteral(" con la classe dimostrativa") : QString()));
     return 0;
 }

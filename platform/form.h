@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/children.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -27,9 +29,10 @@ public:
     // Outer height in twips, title bar and frame included.
     void setOuterHeight(int twips);
 
+    // A control of the design; a wrong name stops the program (children.h).
     template <class T = QWidget> T *control(const QString &name) const
     {
-        return findChild<T *>(name);
+        return Children::require<T>(this, name);
     }
 
 signals:

@@ -182,10 +182,12 @@ bool isServerBusyAtOpen(const QString &message)
     // The server's own texts, in English and in Italian.
     static const char *const notNow[] = {
         "too many clients",
+        "too many connections for role", // the classroom login's own limit
         "remaining connection slots",
         "is starting up",
         "not yet accepting connections",
         "troppi client",
+        "troppe connessioni per il ruolo",
         "si sta avviando",
         "non accetta ancora connessioni",
     };

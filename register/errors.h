@@ -52,8 +52,9 @@ Failure failureForServer(Call call, const QString &sqlState, const QString &mess
                          const QString &uri);
 
 // Whether a server's refusal to connect only means "not now": too many
-// computers connected, or the server still starting up. Such an open is tried
-// again for as long as a busy file would be waited for.
+// computers connected (to the server, or as the classroom login), or the
+// server still starting up. Such an open is tried again for as long as a busy
+// file would be waited for.
 bool isServerBusyAtOpen(const QString &message);
 
 } // namespace Registro

@@ -5,6 +5,10 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcRegister, "vuva.register")
+
 namespace Registro {
 namespace {
 const QString FileName = QStringLiteral("RegistroElettronicoMorvento.mdb");
@@ -102,6 +106,30 @@ QString dataSourcePath(const QString &connectionString)
             return part.mid(eq + 1).trimmed();
     }
     return {};
+}
+
+bool isHostName(const QString &host)
+{
+    static const QRegularExpression name(
+        QStringLiteral("^[A-Za-z0-9_]([A-Za-z0-9_-]*[A-Za-z0-9_])?(\\.[A-Za-z0-9_]([A-Za-z0-9_-]*["
+                       "A-Za-z0-9_])?)*$"));
+    return host.size() <= 253 && name.match(host).hasMatch();
+}
+
+QString writtenPathProblem(const QString &written)
+{
+    QString path = written;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = path.split(QLatin1Char('/'));
+    const bool share = path.startsWith(QLatin1String("//"));
+    const bool dots = std::any_of(parts.begin(), parts.end(), [](const QString &p) {
+        return p == QLatin1String(".") || p == QLatin1String("..");
+    });
+    if (!dots && (!share || isHostName(parts.value(2))))
+        return {};
+    return QStringLiteral("Il percorso del registro «%1» non è valido: l'impostazione «server» "
+                          "deve essere il solo nome del server, senza «/», «\\» né «..».")
+        .arg(written);
 }
 
 QString localPath(const QString &written)

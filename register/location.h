@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
+
+// What the register layer logs: a setting it cannot use, say.
+Q_DECLARE_LOGGING_CATEGORY(lcRegister)
 
 // Where the register lies. The data-source parts are written as on the
 // school's Windows machines; on Linux, localPath maps them to where the share
@@ -38,6 +42,14 @@ QString fallbackDataSource();
 
 // The path after "Data Source=" in a connection string; empty when there is none.
 QString dataSourcePath(const QString &connectionString);
+
+// Whether `host` is a host name (labels of letters, digits, "-" and "_"
+// between dots) or an IPv4 address, as the "server" setting must be.
+bool isHostName(const QString &host);
+// Why a written path cannot name the register: a share on something that is
+// not a host name, or a "." or ".." in it (a "server" setting such as "..",
+// "/etc" or "a/../../etc" would leave the mount root); empty when it can.
+QString writtenPathProblem(const QString &written);
 
 // The file a written path names on this machine. On Windows the path itself;
 // elsewhere "//HOST/SHARE/REST" is "$REGISTRO_MOUNT_ROOT/HOST/SHARE/REST" and

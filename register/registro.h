@@ -15,13 +15,13 @@
 #include <optional>
 
 // The register database: an SQLite file on the school's share, opened where it
-// lies and never created, or a PostgreSQL server (server.h) when the data
-// source is a postgresql:// URI. Every failure is a Failure with one of the
+// lies and never created, or a PostgreSQL server when the data source is a
+// postgresql:// URI; each has its engine (engine.h). Every failure is a Failure with one of the
 // codes of errors.h. Values always travel as bound parameters ("?" in the
 // statement).
 namespace Registro {
 
-struct ServerAddress;
+class DatabaseEngine;
 
 // How long a step waits for a register that another computer is writing.
 std::chrono::milliseconds busyTimeout();
@@ -33,7 +33,7 @@ class RowSet;
 class Connection
 {
 public:
-    Connection() = default;
+    Connection();
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -44,7 +44,7 @@ public:
     // connection fails.
     void open(const QString &connectionString, const QString &user = {},
               const QString &password = {});
-    bool isOpen() const { return !m_name.isEmpty(); }
+    bool isOpen() const { return m_engine != nullptr; }
 
     // Runs a statement that returns no rows, such as an insert.
     void execute(const QString &statement, const QVariantList &values = {});
@@ -58,11 +58,9 @@ public:
 private:
     friend class RowSet;
     void requireOpen() const;
-    void openServer(const ServerAddress &address, const QString &user, const QString &password);
 
-    QString m_name;
+    std::unique_ptr<DatabaseEngine> m_engine; // the file's or the server's, chosen at open
     QString m_file;
-    bool m_server = false;
     QList<RowSet *> m_rowSets;
 };
 

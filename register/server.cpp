@@ -108,7 +108,18 @@ QString libpqQuoted(const QString &value)
 QString connectOptions(const ServerAddress &address, std::chrono::milliseconds lockTimeout)
 {
     QStringList options;
-    QString serverOptions = QStringLiteral("-c lock_timeout=%1").arg(lockTimeout.count());
+    // Set at every connection, these take precedence over the login's own
+    // settings (ALTER ROLE ... SET), which the classroom login may change: no
+    // such setting can then stop a computer from storing.
+    const qint64 statementTimeout = lockTimeout.count() + 30000;
+    QString serverOptions =
+        QStringLiteral("-c default_transaction_read_only=off "
+                       "-c default_transaction_isolation=read\\ committed "
+                       "-c search_path=public,pg_temp "
+                       "-c lock_timeout=%1 -c statement_timeout=%2 "
+                       "-c idle_in_transaction_session_timeout=%2 -c idle_session_timeout=0")
+            .arg(lockTimeout.count())
+            .arg(statementTimeout);
     bool timeout = false;
     for (const auto &[keyword, value] : address.options) {
         if (keyword == QLatin1String("options")) {
@@ -168,6 +179,11 @@ bool isServerUri(const QString &dataSource)
     const QString t = dataSource.trimmed();
     return t.startsWith(Scheme, Qt::CaseInsensitive) ||
            t.startsWith(ShortScheme, Qt::CaseInsensitive);
+}
+
+QString withoutPassword(const QString &dataSource)
+{
+    return isServerUri(dataSource) ? parseServerUri(dataSource).uri() : dataSource;
 }
 
 ServerAddress parseServerUri(const QString &text)

@@ -40,6 +40,10 @@ bool isServerUri(const QString &dataSource);
 
 ServerAddress parseServerUri(const QString &text);
 
+// A data source as it may be shown: a server's URI without any password, a
+// file's path as it is.
+QString withoutPassword(const QString &dataSource);
+
 // Sets a QPSQL connection up for `address`. A server that does not answer is
 // given up on after a few seconds unless the URI says otherwise, so that a
 // start-up goes on with the fallback soon; a lock is waited for `lockTimeout`.

@@ -1,30 +1,88 @@
--- The register on a PostgreSQL server: the classroom computers' role and its
--- rights. Run it after schema.sql, in the register's database, as the owner of
--- the database (the role the teachers keep the register with):
---     psql -d registro -f register/schema.sql -f register/server.sql
+-- The register on a PostgreSQL server, part two: the classroom's rights. Run
+-- it after schema.sql, in the register's database, as its owner, the teachers'
+-- role (server-roles.sql makes the roles and the database first):
+--     psql -d registro -c 'SET ROLE prof' -f register/schema.sql -f register/server.sql
 -- The computers log in as members of registro_aula. They may read the class
--- list, the tests and the results, and add a result; they may change or
--- remove nothing, so a student's computer cannot alter a stored result.
+-- list and the tests, store one plausible result through
+-- registra_valutazione and read the date and the computer of a stored result
+-- through valutazione_precedente; they may read no result, nor change,
+-- remove or create anything.
 
 DO $$
 BEGIN
     IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'registro_aula') THEN
-        CREATE ROLE registro_aula NOLOGIN;
+        RAISE EXCEPTION 'manca il ruolo registro_aula: eseguite prima server-roles.sql';
     END IF;
 END
 $$;
 
--- Nothing for everyone else; no new tables in the register's schema.
-REVOKE ALL ON TABLE "elencoALunni5°Attuale", Verifiche, Valutazioni FROM PUBLIC;
+-- Nothing for everyone else: no connection, no temporary tables or functions,
+-- no new tables in the register's schema.
+REVOKE ALL ON TABLE public."elencoALunni5°Attuale", public.Verifiche, public.Valutazioni
+    FROM PUBLIC;
 REVOKE CREATE ON SCHEMA public FROM PUBLIC;
-
 DO $$
 BEGIN
+    EXECUTE format('REVOKE ALL ON DATABASE %I FROM PUBLIC', current_database());
     EXECUTE format('GRANT CONNECT ON DATABASE %I TO registro_aula', current_database());
 END
 $$;
+
+-- One result, checked: a student of the class, a test that exists, a score
+-- from 0 to 100, a date not after today (a day's grace for time zones), the
+-- computer's number and the answers of a sensible length; a second result of
+-- the same student and test is refused by the unique key, as on the file.
+-- It runs with its owner's rights, on names that no session setting moves.
+CREATE FUNCTION public.registra_valutazione(p_alunno integer, p_verifica integer, p_data date,
+                                            p_punteggio integer, p_computer text,
+                                            p_soluzione text)
+    RETURNS void
+    LANGUAGE plpgsql
+    SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+    IF NOT EXISTS (SELECT FROM public."elencoALunni5°Attuale" e WHERE e.IdAlunno = p_alunno) THEN
+        RAISE EXCEPTION USING ERRCODE = '23503',
+            MESSAGE = format('l''alunno %s non è nella classe', p_alunno);
+    END IF;
+    IF NOT EXISTS (SELECT FROM public.Verifiche v WHERE v.IdVerifica = p_verifica) THEN
+        RAISE EXCEPTION USING ERRCODE = '23503',
+            MESSAGE = format('la verifica %s non è nel registro', p_verifica);
+    END IF;
+    IF p_punteggio IS NULL OR p_punteggio NOT BETWEEN 0 AND 100 THEN
+        RAISE EXCEPTION USING ERRCODE = '23514',
+            MESSAGE = format('il punteggio %s non è fra 0 e 100', p_punteggio);
+    END IF;
+    IF p_data IS NULL OR p_data > (now() AT TIME ZONE 'UTC')::date + 1 THEN
+        RAISE EXCEPTION USING ERRCODE = '23514',
+            MESSAGE = format('la data %s non è valida', p_data);
+    END IF;
+    IF length(p_computer) > 20 OR length(p_soluzione) > 20000 THEN
+        RAISE EXCEPTION USING ERRCODE = '23514',
+            MESSAGE = 'il numero del computer o le risposte sono troppo lunghi';
+    END IF;
+    INSERT INTO public.Valutazioni (IdAlunno, IdVerifica, Data, Punteggio, NumComputer, Soluzione)
+        VALUES (p_alunno, p_verifica, p_data, p_punteggio, p_computer, p_soluzione);
+END
+$$;
+
+-- The date and the computer of a student's result for a test, and nothing else.
+CREATE FUNCTION public.valutazione_precedente(p_verifica integer, p_alunno integer)
+    RETURNS TABLE (Data date, NumComputer text)
+    LANGUAGE sql
+    STABLE
+    SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+AS $$
+    SELECT v.Data, v.NumComputer FROM public.Valutazioni v
+    WHERE v.IdVerifica = p_verifica AND v.IdAlunno = p_alunno
+$$;
+
+REVOKE ALL ON FUNCTION public.registra_valutazione(integer, integer, date, integer, text, text),
+    public.valutazione_precedente(integer, integer) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION
+    public.registra_valutazione(integer, integer, date, integer, text, text),
+    public.valutazione_precedente(integer, integer) TO registro_aula;
 GRANT USAGE ON SCHEMA public TO registro_aula;
-GRANT SELECT ON TABLE "elencoALunni5°Attuale", Verifiche, Valutazioni TO registro_aula;
--- Only the six columns the program stores; no UPDATE, DELETE or TRUNCATE.
-GRANT INSERT (IdAlunno, IdVerifica, Data, Punteggio, NumComputer, Soluzione)
-    ON TABLE Valutazioni TO registro_aula;
+GRANT SELECT ON TABLE public."elencoALunni5°Attuale", public.Verifiche TO registro_aula;

@@ -168,6 +168,14 @@ Table read(const QByteArray &bytes)
     return Reader(text).run();
 }
 
+QString neutralised(const QString &field)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!field.isEmpty() && formulaStarts.contains(field.front()))
+        return u'\'' + field;
+    return field;
+}
+
 QByteArray write(const QList<QStringList> &rows, QChar separator)
 {
     QString text;
@@ -175,7 +183,7 @@ QByteArray write(const QList<QStringList> &rows, QChar separator)
         for (qsizetype f = 0; f < row.size(); ++f) {
             if (f > 0)
                 text.append(separator);
-            const QString &field = row[f];
+            const QString field = neutralised(row[f]);
             if (needsQuotes(field, separator))
                 text.append(u'"' + QString(field).replace(u'"', QStringLiteral("\"\"")) + u'"');
             else

@@ -38,9 +38,15 @@ struct Table
 // malformed row, keeping the rows before it.
 Table read(const QByteArray &bytes);
 
+// A field a spreadsheet will not take for a formula: one that begins with
+// "=", "+", "-", "@", a tab or a carriage return gets a leading apostrophe,
+// as spreadsheets' security guidance asks; any other is kept as it is.
+QString neutralised(const QString &field);
+
 // RFC 4180 text in UTF-8 with a byte-order mark, so that spreadsheets read
 // accented letters: CRLF line ends, a field in quotes when it holds the
-// separator, a quote, a line break or spaces at its ends.
+// separator, a quote, a line break or spaces at its ends. Every field is
+// neutralised first: what students' computers stored is not trusted.
 QByteArray write(const QList<QStringList> &rows, QChar separator = u';');
 
 } // namespace Csv

@@ -92,6 +92,7 @@ void TestFrmPenalita::noticeDesign()
 
     auto *timer = notice.control<QTimer>("Timer1");
     QCOMPARE(timer->interval(), 3000);
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
     QVERIFY(timer->isActive());
 }
 
@@ -162,8 +163,9 @@ void TestFrmPenalita::penaltiesOnTwoWindowsAddUp()
                                 "after second 2"}));
     QCOMPARE(count()->text(), "2");
     QVERIFY(!Forms::isLoaded<frmPenalità>());
-    // About three seconds: a coarse timer may fire up to 5% early.
-    QVERIFY2(secondShownMs >= 2850, qPrintable(QString::number(secondShownMs)));
+    // Three seconds: a precise timer keeps to the millisecond; the margin is
+    // for two clocks read at whole milliseconds.
+    QVERIFY2(secondShownMs >= 2990, qPrintable(QString::number(secondShownMs)));
 }
 
 VUVA_TEST_MAIN(TestFrmPenalita)

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 
 #include <arpa/inet.h>
@@ -28,6 +29,8 @@ namespace {
 const QString Bin = QStringLiteral("/usr/lib/postgresql/15/bin/");
 const QString Admin = QStringLiteral("registro_admin");
 const QString Classroom = QStringLiteral("aula");
+const QString Teacher = QStringLiteral("prof");
+const QString RolesScript = QStringLiteral(REGISTER_DIR "/server-roles.sql");
 
 struct Unprivileged
 {
@@ -58,7 +61,8 @@ QString shellQuoted(const QString &text)
 }
 
 template <class F>
-QString withDatabase(const QString &socketDir, int port, const QString &database, F f)
+QString withDatabase(const QString &socketDir, int port, const QString &database, F f,
+                     const QString &role = Admin)
 {
     static int counter = 0;
     const QString name = QStringLiteral("pgserver-%1").arg(++counter);
@@ -68,7 +72,7 @@ QString withDatabase(const QString &socketDir, int port, const QString &database
         db.setHostName(socketDir);
         db.setPort(port);
         db.setDatabaseName(database);
-        db.setUserName(Admin);
+        db.setUserName(role);
         if (!db.open())
             error = db.lastError().text();
         else
@@ -161,6 +165,12 @@ bool PgServer::start()
     if (!m_running)
         return false;
 
+    if (m_options.bare)
+        return true;
+    // The roles as a school's administrator makes them.
+    m_error = psql({QStringLiteral("-q"), QStringLiteral("-f"), RolesScript});
+    if (!m_error.isEmpty())
+        return false;
     // The classroom's password exists only here and in the password file, one
     // for every server of this process.
     const QString password = QString::number(QRandomGenerator::system()->generate64(), 36);
@@ -177,9 +187,7 @@ bool PgServer::start()
     qputenv("PGPASSFILE", QFile::encodeName(pass.fileName()));
 
     m_error = exec(QStringLiteral("postgres"),
-                   {QStringLiteral("CREATE ROLE registro_aula NOLOGIN"),
-                    QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE registro_aula")
-                        .arg(Classroom, password)});
+                   {QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(Classroom, password)});
     return m_error.isEmpty();
 }
 
@@ -217,6 +225,39 @@ bool PgServer::stop()
                      QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
     m_running = !m_error.isEmpty();
     return !m_running;
+}
+
+bool PgServer::reload()
+{
+    const QString loaded = QStringLiteral("SELECT pg_conf_load_time()::text");
+    const QVariantList before = column(QStringLiteral("postgres"), loaded);
+    m_error = runAs(QStringLiteral("pg_ctl"),
+                    {QStringLiteral("-D"), QStringLiteral("data"), QStringLiteral("reload")});
+    // The signal is only sent: wait until a new session has the files read.
+    for (int i = 0; i < 200 && m_error.isEmpty(); ++i) {
+        if (column(QStringLiteral("postgres"), loaded) != before)
+            return true;
+        QThread::msleep(50);
+    }
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("the configuration was not read again");
+    return false;
+}
+
+QString PgServer::dataDir() const
+{
+    return m_dir.filePath(QStringLiteral("data"));
+}
+
+bool PgServer::install(const QString &file, const QString &name)
+{
+    const QString target = QDir(dataDir()).filePath(name);
+    QFile::remove(target);
+    if (!QFile::copy(file, target) ||
+        !QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    const Unprivileged u = unprivileged();
+    return !u.drop || ::chown(QFile::encodeName(target).constData(), u.uid, u.gid) == 0;
 }
 
 bool PgServer::restart()
@@ -281,11 +322,13 @@ QString PgServer::createRegister(bool demo)
 {
     static int counter = 0;
     const QString name = QStringLiteral("registro%1").arg(++counter);
-    m_error = exec(QStringLiteral("postgres"), {QStringLiteral("CREATE DATABASE ") + name});
+    m_error = psql({QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("registro=") + name,
+                    QStringLiteral("-f"), RolesScript});
     if (!m_error.isEmpty())
         return {};
-    m_error = withDatabase(m_dir.path(), m_port, name,
-                           [&](QSqlDatabase &db) { return RegistroNuovo::fill(db, true, demo); });
+    m_error = withDatabase(
+        m_dir.path(), m_port, name,
+        [&](QSqlDatabase &db) { return RegistroNuovo::fill(db, true, demo); }, Teacher);
     return m_error.isEmpty() ? name : QString();
 }
 
@@ -299,22 +342,64 @@ QString PgServer::classroomUri(const QString &database) const
 
 QString PgServer::adminUri(const QString &database) const
 {
+    return socketUri(Admin, database);
+}
+
+QString PgServer::socketUri(const QString &role, const QString &database) const
+{
     // Concatenated: the encoded path's "%2F" would be taken for a placeholder.
-    return QStringLiteral("postgresql://") + Admin + QLatin1Char('@') +
+    return QStringLiteral("postgresql://") + role + QLatin1Char('@') +
            QString::fromLatin1(QUrl::toPercentEncoding(m_dir.path())) + QLatin1Char(':') +
            QString::number(m_port) + QLatin1Char('/') + database;
 }
 
+QProcessEnvironment PgServer::superuserEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGHOST"), m_dir.path());
+    env.insert(QStringLiteral("PGPORT"), QString::number(m_port));
+    env.insert(QStringLiteral("PGUSER"), Admin);
+    env.insert(QStringLiteral("PGDATABASE"), QStringLiteral("postgres")); // as on Debian
+    return env;
+}
+
+QString PgServer::psql(const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setProcessEnvironment(superuserEnvironment());
+    p.start(Bin + QStringLiteral("psql"), QStringList{QStringLiteral("-X"), QStringLiteral("-v"),
+                                                      QStringLiteral("ON_ERROR_STOP=1")} +
+                                              args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return QStringLiteral("psql: did not finish");
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("psql failed: ") + QString::fromLocal8Bit(p.readAll());
+    return {};
+}
+
 QString PgServer::exec(const QString &database, const QStringList &statements)
 {
-    m_error = withDatabase(m_dir.path(), m_port, database, [&](QSqlDatabase &db) {
-        for (const QString &s : statements) {
-            QSqlQuery q(db);
-            if (!q.exec(s))
-                return s + QStringLiteral(": ") + q.lastError().text();
-        }
-        return QString();
-    });
+    return execAs(Admin, database, statements);
+}
+
+QString PgServer::execAs(const QString &role, const QString &database,
+                         const QStringList &statements)
+{
+    m_error = withDatabase(
+        m_dir.path(), m_port, database,
+        [&](QSqlDatabase &db) {
+            for (const QString &s : statements) {
+                QSqlQuery q(db);
+                if (!q.exec(s))
+                    return s + QStringLiteral(": ") + q.lastError().text();
+            }
+            return QString();
+        },
+        role);
     return m_error;
 }
 

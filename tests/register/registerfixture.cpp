@@ -111,6 +111,14 @@ QString RegisterFixture::primary()
     return Registro::provider() + Registro::primaryDataSource();
 }
 
+QString RegisterFixture::teachersPrimary() const
+{
+    if (m_engine == Engine::File)
+        return primary();
+    return Registro::provider() + QStringLiteral("Data Source=") +
+           server()->socketUri(QStringLiteral("prof"), m_database);
+}
+
 void RegisterFixture::execPrimary(const QStringList &statements) const
 {
     if (m_engine == Engine::File) {

@@ -38,6 +38,9 @@ public:
     const QString &database() const { return m_database; }
     // The connection string of the primary, as the start-up checks open it.
     static QString primary();
+    // The primary as the teachers open it: on the server as its owner, who
+    // reads the results the classroom login may not.
+    QString teachersPrimary() const;
     // As the teachers' tools: statements on the primary, or the first column
     // of every row of a query.
     void execPrimary(const QStringList &statements) const;

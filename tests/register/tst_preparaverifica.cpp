@@ -11,8 +11,10 @@
 #include "windows/login/frmabout.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
 
@@ -126,6 +128,8 @@ private slots:
     void primaryRegister();
     void fallbackWithoutAWord_data();
     void fallbackWithoutAWord();
+    void serverSettingNotAHostName_data();
+    void serverSettingNotAHostName();
     void neitherRegisterEndsAfterOneMessage_data();
     void neitherRegisterEndsAfterOneMessage();
     void emptyClassList_data() { RegisterFixture::bothEngines(); }
@@ -211,6 +215,38 @@ void TestPreparaVerifica::fallbackWithoutAWord()
     QCOMPARE(exercise(), Catasto);
     QCOMPARE(QFile::exists(fx.primaryFile()),
              primary.size() > 1 && !primary.startsWith(QLatin1String("postgresql:")));
+}
+
+void TestPreparaVerifica::serverSettingNotAHostName_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("the folder above") << "..";
+    QTest::newRow("out of the mount root") << "../../etc";
+    QTest::newRow("a path") << "/tmp";
+    QTest::newRow("a host, then the way out") << "aula3/../..";
+    QTest::newRow("backslashes") << "aula3\\..\\..";
+}
+
+// A file server's name that is not a host name leads to no file, even one
+// that is there: it is logged, and the run uses the fallback without a word,
+// as when the server cannot be reached.
+void TestPreparaVerifica::serverSettingNotAHostName()
+{
+    QFETCH(QString, host);
+    RegisterFixture fx;
+    Registro::setServerHost(host);
+    const QString led = QDir::cleanPath(
+        Registro::localPath(Registro::dataSourcePath(Registro::primaryDataSource())));
+    if (led.startsWith(fx.root() + QLatin1Char('/')))
+        fx.make(led, false);
+    fx.make(fx.fallbackFile());
+    fx.exec(fx.fallbackFile(), {"DELETE FROM \"elencoALunni5°Attuale\" WHERE IdAlunno > 102"});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("impostazione «server»")));
+    Boxes boxes;
+    Module1::preparaVerifica();
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(Module1::StringaConnessione, "Data Source=F:/RegistroElettronicoMorvento.mdb");
+    QCOMPARE(nameList(), QStringList({"ospite|0", "Rossi Giulia|101", "D'Angelo Chiara|102"}));
 }
 
 void TestPreparaVerifica::neitherRegisterEndsAfterOneMessage_data()

@@ -144,6 +144,8 @@ private slots:
     void failureCodes();
     void localPath_data();
     void localPath();
+    void writtenPathProblem_data();
+    void writtenPathProblem();
     void dataSources();
 
     void openFailures_data();
@@ -269,6 +271,43 @@ void TestRegistro::localPath()
     const QString mapped = Registro::localPath(written);
     qputenv("REGISTRO_MOUNT_ROOT", saved);
     QCOMPARE(mapped, local);
+}
+
+void TestRegistro::writtenPathProblem_data()
+{
+    QTest::addColumn<QString>("host"); // the "server" setting
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("a name") << "aula3" << true;
+    QTest::newRow("the default") << "SERVER" << true;
+    QTest::newRow("a full name") << "aula-server.scuola.it" << true;
+    QTest::newRow("an underscore") << "srv_1" << true;
+    QTest::newRow("an address") << "10.0.0.5" << true;
+    QTest::newRow("the folder above") << ".." << false;
+    QTest::newRow("this folder") << "." << false;
+    QTest::newRow("out of the mount root") << "../../etc" << false;
+    QTest::newRow("a path") << "/etc" << false;
+    QTest::newRow("a host, then the way out") << "aula3/../.." << false;
+    QTest::newRow("backslashes") << "aula3\\..\\.." << false;
+    QTest::newRow("a space") << "aula 3" << false;
+    QTest::newRow("a dot at the end") << "aula3." << false;
+    QTest::newRow("a hyphen first") << "-aula3" << false;
+    QTest::newRow("a port") << "aula3:445" << false;
+}
+
+// The share's path is made from the setting: only a host name keeps it on a
+// share under the mount root.
+void TestRegistro::writtenPathProblem()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, usable);
+    const QString written = QStringLiteral("//") + host + QStringLiteral("/dati verifiche/R.mdb");
+    const QString problem = Registro::writtenPathProblem(written);
+    QCOMPARE(problem.isEmpty(), usable);
+    QCOMPARE(isHostName(host), usable);
+    if (!usable)
+        QVERIFY2(problem.contains(QStringLiteral("impostazione «server»")), qPrintable(problem));
+    QVERIFY(Registro::writtenPathProblem(QStringLiteral("F:/RegistroElettronicoMorvento.mdb"))
+                .isEmpty());
 }
 
 void TestRegistro::dataSources()
@@ -454,14 +493,17 @@ void TestRegistro::columnsWithoutRegardToCase()
     QVERIFY(!rs.eof());
     QCOMPARE(toText(rs.value(QStringLiteral("numcomputer"))), "SERVER");
     QCOMPARE(toText(rs.value(QStringLiteral("NUMCOMPUTER"))), "SERVER");
-    QCOMPARE(toLong(rs.value(QStringLiteral("idalunno"))), 103);
     QCOMPARE(toDate(rs.value(QStringLiteral("data"))), QDate(2008, 3, 5));
-    QCOMPARE(toText(rs.value(QStringLiteral("SOLUZIONE"))), "§4§");
     QCOMPARE(codeOf([&] { rs.value(QStringLiteral("Nome")); }), ColonnaMancante);
     rs.close();
-    // A table asked for by name, in any case.
-    rs.open(QStringLiteral("VALUTAZIONI"), cn);
+    // A table asked for by name, in any case; the whole row as the teachers
+    // read it (on the server the classroom login reads no results).
+    Connection teachers;
+    teachers.open(fx.teachersPrimary());
+    rs.open(QStringLiteral("VALUTAZIONI"), teachers);
     QCOMPARE(toText(rs.value(QStringLiteral("NumComputer"))), "SERVER");
+    QCOMPARE(toLong(rs.value(QStringLiteral("idalunno"))), 103);
+    QCOMPARE(toText(rs.value(QStringLiteral("SOLUZIONE"))), "§4§");
 }
 
 void TestRegistro::queryFailures_data()
@@ -827,7 +869,7 @@ void TestRegistro::serverOpenFailures()
     QVERIFY(!cn.isOpen());
 }
 
-// The classroom's role reads and adds, and changes or removes nothing.
+// The classroom's role adds a result, and changes or removes nothing.
 void TestRegistro::classroomRole()
 {
     RegisterFixture fx;
@@ -990,8 +1032,9 @@ void TestRegistro::serverGoneMidRun()
     QCOMPARE(codeOf([&] { again.open(fx.primary()); }), ErroreGenerale);
     QVERIFY2(pg.restart(), qPrintable(pg.error()));
     again.open(fx.primary());
-    again.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica) VALUES (?, ?)"),
-                  {101, 312});
+    again.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, "
+                                 "NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {101, 312, QDate(2008, 3, 5), 57, QStringLiteral("3"), QStringLiteral("§4§")});
     again.close();
     QCOMPARE(fx.columnPrimary("SELECT count(*) FROM Valutazioni"), QVariantList{1});
 }
@@ -1003,12 +1046,19 @@ void TestRegistro::registroCommandOnAServer()
     PgServer &pg = *RegisterFixture::server();
     QVERIFY2(pg.exec(QStringLiteral("postgres"), {"CREATE DATABASE scuola"}).isEmpty(),
              qPrintable(pg.error()));
+    // A password in the URI is neither used nor shown.
+    const QString uri = pg.adminUri(QStringLiteral("scuola"));
     QProcess p;
     p.start(QStringLiteral(REGISTRO_EXE),
-            {QStringLiteral("create"), pg.adminUri(QStringLiteral("scuola")),
+            {QStringLiteral("create"),
+             QString(uri).replace(QStringLiteral("@"), QStringLiteral(":segreto@")),
              QStringLiteral("--demo")});
     p.waitForFinished();
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const QString shown = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    QCOMPARE(
+        shown,
+        QStringLiteral("creato %1 con la classe dimostrativa\n").arg(parseServerUri(uri).uri()));
     QCOMPARE(pg.column(QStringLiteral("scuola"), "SELECT count(*) FROM \"elencoALunni5°Attuale\""),
              QVariantList{20});
     QCOMPARE(pg.column(QStringLiteral("scuola"),

