@@ -111,6 +111,8 @@ private slots:
     void storage();
     void startUp_data();
     void startUp();
+    void previousAttemptCheck_data();
+    void previousAttemptCheck();
     void nextRunDeliversWhatWasKept_data() { RegisterFixture::bothEngines(); }
     void nextRunDeliversWhatWasKept();
 
@@ -238,6 +240,46 @@ void TestRegisterFaults::startUp()
     QVERIFY2(r.started && !r.crashed, r.err.constData());
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(QString::fromUtf8(r.out), out);
+}
+
+void TestRegisterFaults::previousAttemptCheck_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<Fault>("fault");
+    QTest::newRow("file: another computer writing") << false << Fault::ExclusiveLock;
+    QTest::newRow("server: every connection taken") << true << Fault::ConnectionLimit;
+    QTest::newRow("server: the results held by another session") << true << Fault::TableLocked;
+}
+
+// Busy at the check: asked, and Yes once it is free finds the stored result.
+void TestRegisterFaults::previousAttemptCheck()
+{
+    QFETCH(bool, server);
+    QFETCH(Fault, fault);
+    Classroom room(server);
+    room.exec({"INSERT INTO Valutazioni VALUES (105, 312, '2008-03-05', 57, '3', 'x')"});
+    auto *names = Forms::get<frmAbout>().control<QComboBox>(QStringLiteral("CmbNomeALunno"));
+    names->addItem(QStringLiteral("Bianchi Niccolò"), 105);
+    names->setCurrentIndex(names->count() - 1);
+    StorageRun::label("lblCodiceALunno")->setText(QStringLiteral("105"));
+    Module1::StringaConnessione = Registro::primaryDataSource();
+    Module1::CodiceVerifica = QStringLiteral("312");
+    Obstacle obstacle(room, fault);
+    QStringList shown;
+    MessageBox::presetAnswers({MessageBox::Answer::Yes, MessageBox::Answer::Ok});
+    MessageBox::setObserver([&](const MessageBox::Shown &box) {
+        shown << box.text;
+        if (box.text == Retry)
+            obstacle.release();
+    });
+
+    Module1::controllaVerificaEffettuata();
+
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0], Retry);
+    QVERIFY2(shown[1].startsWith("La verifica è stata già effettuata da Bianchi Niccolò in data "
+                                 "05/03/08\r\ndal computer n° 3"),
+             qPrintable(shown[1]));
 }
 
 // The result kept by one run goes in, silently, at the next start on that
