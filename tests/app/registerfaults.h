@@ -103,7 +103,7 @@ public:
             m_away = m_file + QStringLiteral(".away");
             m_holder = std::make_unique<LockHolder>(m_file, LockHolder::Kind::Reserved, m_away);
             QVERIFY(m_holder->held());
-            m_holder->releaseIn(300);
+            m_holder->releaseIn(500);
             break;
         case Fault::ConnectionLimit:
             takeEveryConnection();
