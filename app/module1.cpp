@@ -5,6 +5,7 @@
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
+#include "register/errors.h"
 #include "register/registro.h"
 #include "windows/login/frmabout.h"
 #include "windows/panel/frmvalutazione.h"
@@ -41,7 +42,9 @@ void Main()
         registraRisultato();
     } catch (const Failure &failure) {
         MessageBox::show(failure.description());
-        Program::endNow();
+        // Only a register that cannot be opened reaches here with the general error.
+        Program::endNow(failure.code() == Registro::ErroreGenerale ? Program::ExitCode::NoRegister
+                                                                   : Program::ExitCode::Failure);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/registerretry.h"
 
 #include "core/failure.h"
+#include "core/logging.h"
 #include "core/steps.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
@@ -14,11 +15,8 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLoggingCategory>
 
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcStartup, "vuva.startup")
 
 namespace Module1 {
 namespace {
@@ -35,10 +33,15 @@ void deliverKeptResults(Registro::Connection &cn)
     try {
         const Pending::Delivery d = Pending::Queue(Pending::Queue::defaultFolder()).deliver(cn);
         if (d.delivered || d.keptAside || d.waiting)
-            qCInfo(lcPending, "kept results: %d delivered, %d kept aside, %d still waiting",
-                   d.delivered, d.keptAside, d.waiting);
+            qCInfo(lcStorage).noquote()
+                << QStringLiteral("risultati conservati su questo computer: %1 consegnati, %2 "
+                                  "messi da parte, %3 ancora in attesa")
+                       .arg(d.delivered)
+                       .arg(d.keptAside)
+                       .arg(d.waiting);
     } catch (const Failure &failure) {
-        qCWarning(lcPending, "kept results not delivered: %s", qPrintable(failure.description()));
+        qCWarning(lcStorage).noquote()
+            << QStringLiteral("risultati conservati non consegnati: %1").arg(failure.description());
     }
 }
 
@@ -106,8 +109,10 @@ void preparaVerifica()
                 if (code)
                     students.append({name, *code});
                 else
-                    qCWarning(lcStartup, "class list: %s left out, IdAlunno is not a code",
-                              qPrintable(name));
+                    qCWarning(lcRun).noquote()
+                        << QStringLiteral("elenco della classe: %1 tralasciato, IdAlunno non è "
+                                          "un codice")
+                               .arg(name);
             }
             auto *names = login->control<QComboBox>(QStringLiteral("CmbNomeALunno"));
             for (const auto &[name, code] : students) {
@@ -127,7 +132,7 @@ void preparaVerifica()
                                                 "programma non può continuare.")
                                      .arg(Program::exeName()),
                                  MessageBox::Buttons::Ok, MessageBox::Icon::Stop);
-                Program::endNow();
+                Program::endNow(Program::ExitCode::NoTestCode);
             }
             break;
         case 10:
@@ -148,7 +153,7 @@ void preparaVerifica()
                 MessageBox::show(QStringLiteral("L'esercizio è Bloccato per la valutazione. "
                                                 "Può essere sbloccato solo dal Prof.Morvento"),
                                  MessageBox::Buttons::Ok, MessageBox::Icon::Stop);
-                Program::endNow();
+                Program::endNow(Program::ExitCode::TestLocked);
             } else {
                 exercise->setText(
                     Registro::toText(rs.value(QStringLiteral("nome"))) + QStringLiteral(" pag ") +
@@ -173,7 +178,18 @@ void preparaVerifica()
             // the fallback. Should it fail too, Main shows why and ends.
             cn.close();
             StringaConnessione = Registro::fallbackDataSource();
-            openFallback(cn);
+            qCWarning(lcRun).noquote()
+                << QStringLiteral("si passa al registro di riserva %1")
+                       .arg(Registro::localPath(Registro::dataSourcePath(StringaConnessione)));
+            try {
+                openFallback(cn);
+            } catch (const Failure &fallback) {
+                // A missing driver is the cause to fix: the student is told it too.
+                if (!Registro::isMissingDriver(failure) || Registro::isMissingDriver(fallback))
+                    throw;
+                throw Failure(fallback.code(), failure.description() + QStringLiteral("\r\n") +
+                                                   fallback.description());
+            }
             return Steps::Next;
         }
         if (Registro::isTransient(failure)) {

@@ -15,7 +15,7 @@ bool askToRetry()
 void askToRetryOrEnd()
 {
     if (!askToRetry())
-        Program::endNow();
+        Program::endNow(Program::ExitCode::NoRegister);
 }
 
 } // namespace Module1

@@ -4,10 +4,12 @@
 #include "app/registerretry.h"
 #include "core/clock.h"
 #include "core/failure.h"
+#include "core/logging.h"
 #include "core/runtimeerrors.h"
 #include "core/steps.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
+#include "platform/program.h"
 #include "register/pendingqueue.h"
 #include "register/registro.h"
 #include "register/transient.h"
@@ -72,11 +74,17 @@ void registraRisultato()
     // What the register could not take waits on this computer for the next start.
     auto keep = [&] {
         cn.close();
+        Program::setExitCode(Program::ExitCode::NotStored);
         try {
-            Pending::Queue(Pending::Queue::defaultFolder()).add(result());
+            Pending::Queue queue(Pending::Queue::defaultFolder());
+            queue.add(result());
+            qCInfo(lcStorage).noquote()
+                << QStringLiteral("risultato conservato in %1, per il prossimo avvio")
+                       .arg(queue.file());
             label("lblDatiMemorizzati")->setText(Kept);
         } catch (const Failure &failure) {
-            qCWarning(lcPending, "result not kept: %s", qPrintable(failure.description()));
+            qCWarning(lcStorage).noquote()
+                << QStringLiteral("risultato non conservato: %1").arg(failure.description());
             MessageBox::show(failure.description());
             label("lblDatiMemorizzati")->setText(NotStored);
         }
@@ -119,9 +127,12 @@ void registraRisultato()
         }
         case 8:
             file.close();
+            qCInfo(lcStorage).noquote()
+                << QStringLiteral("scheda %1 scritta in %2").arg(record + 1).arg(LocalFile);
             break;
         case 9:
             if (spacesTrimmed(name) == QLatin1String("ospite")) {
+                qCInfo(lcStorage) << "ospite: nulla va nel registro";
                 label("lblDatiMemorizzati")
                     ->setText(QStringLiteral("I DATI NON VERRANNO REGISTRATI PERCHE' SEI OSPITE"));
                 return Steps::Stop;
@@ -136,6 +147,11 @@ void registraRisultato()
         case 12:
             Pending::insert(cn, row);
             stored = true;
+            qCInfo(lcStorage).noquote()
+                << QStringLiteral("risultato memorizzato: alunno %1, verifica %2, punteggio "
+                                  "%3, in %4")
+                       .arg(row.student)
+                       .arg(CodiceVerifica, score, cn.file());
             break;
         case 13:
             // Success is told only of a row that is in the register.
@@ -158,6 +174,8 @@ void registraRisultato()
 
     const auto onFailure = [&](int n, const Failure &failure) -> Steps::Flow {
         if (Registro::isKeyRefusal(failure)) {
+            qCInfo(lcStorage) << "risultato non memorizzato: la verifica era già nel registro "
+                                 "(esercitazione)";
             label("lblDatiMemorizzati")
                 ->setText(QStringLiteral(
                     "I DATI NON VERRANNO REGISTRATI PERCHE' AVEVI GIA' EFFETTUATO LA PROVA!"));
@@ -165,15 +183,19 @@ void registraRisultato()
             return Steps::Stop;
         }
         const bool registerStep = n >= 10 && n <= 12;
-        if (registerStep && Registro::isTransient(failure)) {
+        if (registerStep && Registro::isTransientForWriting(failure)) {
             // Busy, away or cut off: the student may try again, from a clean
             // connection, rather than leave the result behind.
             cn.close();
+            qCWarning(lcStorage).noquote()
+                << QStringLiteral("passo %1 non riuscito: %2").arg(n).arg(failure.description());
             if (askToRetry())
                 return Steps::goTo(10);
             MessageBox::show(failure.description());
             return keep();
         }
+        qCWarning(lcStorage).noquote()
+            << QStringLiteral("passo %1 non riuscito: %2").arg(n).arg(failure.description());
         MessageBox::show(failure.description());
         return registerStep ? keep() : Steps::Next;
     };

@@ -1,5 +1,6 @@
 #include "platform/messagebox.h"
 
+#include "core/logging.h"
 #include "platform/program.h"
 
 #include <QCloseEvent>
@@ -51,6 +52,14 @@ protected:
 Answer show(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
     const Shown shown{text, title.isEmpty() ? Program::title() : title, buttons, icon};
+    // What the student was told, on one line of the log.
+    const QString line =
+        QStringLiteral("messaggio «%1»: %2")
+            .arg(shown.title, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")));
+    if (icon == Icon::None)
+        qCInfo(lcRun).noquote() << line;
+    else
+        qCWarning(lcRun).noquote() << line;
     if (seams().observer)
         seams().observer(shown);
     if (!seams().preset.isEmpty())

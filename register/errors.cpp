@@ -24,6 +24,7 @@ enum : int {
 };
 
 const QString KeyRefusedCause = QStringLiteral("unique-key");
+const QString MissingDriverCause = QStringLiteral("missing-driver");
 
 QString quoted(const QString &file)
 {
@@ -71,6 +72,19 @@ QString oneLine(const QString &message)
     return text;
 }
 } // namespace
+
+Failure missingDriver(const QString &register_, const QString &driver, const QString &package)
+{
+    return {ErroreGenerale,
+            QStringLiteral("Impossibile aprire il registro %1: manca il driver %2 di Qt (%3).")
+                .arg(quoted(register_), driver, package),
+            MissingDriverCause};
+}
+
+bool isMissingDriver(const Failure &failure)
+{
+    return failure.code() == ErroreGenerale && failure.cause() == MissingDriverCause;
+}
 
 bool isKeyRefusal(const Failure &failure)
 {

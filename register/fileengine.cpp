@@ -71,6 +71,8 @@ void FileEngine::open(const QString &user, const QString &password)
     db.setDatabaseName(uriFor(file));
     // mode=rw: an existing file only; a missing one is never created.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    if (!db.isValid())
+        throw missingDriver(file, QStringLiteral("SQLite"), QStringLiteral("libqt6sql6-sqlite"));
     if (!db.open(user, password))
         throw failure(Call::Open, db.lastError());
     // The file is shared by a classroom over the network: keep the rollback

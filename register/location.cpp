@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcRegister, "vuva.register")
-
 namespace Registro {
 namespace {
 const QString FileName = QStringLiteral("RegistroElettronicoMorvento.mdb");

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QLoggingCategory>
-#include <QString>
+#include "core/logging.h"
 
-// What the register layer logs: a setting it cannot use, say.
-Q_DECLARE_LOGGING_CATEGORY(lcRegister)
+#include <QString>
 
 // Where the register lies. The data-source parts are written as on the
 // school's Windows machines; on Linux, localPath maps them to where the share

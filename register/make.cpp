@@ -1,5 +1,6 @@
 #include "register/make.h"
 
+#include "register/errors.h"
 #include "register/server.h"
 
 #include <QDir>
@@ -182,7 +183,11 @@ QString createOnServer(const QString &uri, bool demo)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         Registro::setUp(db, address, std::chrono::seconds(30));
-        if (!db.open())
+        if (!db.isValid())
+            error = Registro::missingDriver(address.uri(), QStringLiteral("PostgreSQL"),
+                                            QStringLiteral("libqt6sql6-psql"))
+                        .description();
+        else if (!db.open())
             error = db.lastError().databaseText().simplified();
         else
             error = fill(db, true, demo);
@@ -212,8 +217,11 @@ QString create(const QString &path, bool demo)
             QString::fromLatin1(QUrl::toPercentEncoding(info.absoluteFilePath(), "/")) +
             QStringLiteral("?mode=rwc"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-        if (!db.open()) {
-            error = db.lastError().text();
+        if (!db.isValid()) {
+            error = Registro::missingDriver(path, QStringLiteral("SQLite"),
+                                            QStringLiteral("libqt6sql6-sqlite"))
+                        .description();
+        } else if (!db.open()) {
         } else {
             if (runAll(db, {QStringLiteral("PRAGMA journal_mode = DELETE")}, &error))
                 error = fill(db, false, demo);

@@ -1,6 +1,7 @@
 #include "register/pendingqueue.h"
 
 #include "core/failure.h"
+#include "core/logging.h"
 #include "core/runtimeerrors.h"
 #include "register/errors.h"
 #include "register/registro.h"
@@ -15,8 +16,6 @@
 #include <QStandardPaths>
 
 #include <atomic>
-
-Q_LOGGING_CATEGORY(lcPending, "vuva.pending")
 
 namespace Pending {
 namespace {
@@ -166,10 +165,11 @@ Delivery Queue::deliver(Registro::Connection &connection)
             insert(connection, e.result);
         } catch (const Failure &failure) {
             if (Registro::isKeyRefusal(failure)) {
-                qCWarning(lcPending,
-                          "result of student %d for test %d kept aside: the register already "
-                          "has one",
-                          e.result.student, e.result.test);
+                qCWarning(lcStorage).noquote()
+                    << QStringLiteral("risultato dell'alunno %1 per la verifica %2 messo da "
+                                      "parte: il registro ne ha già uno")
+                           .arg(e.result.student)
+                           .arg(e.result.test);
                 db.run(QStringLiteral("UPDATE results SET refused = ? WHERE id = ?"),
                        {failure.description(), e.id});
                 ++d.keptAside;
@@ -177,11 +177,15 @@ Delivery Queue::deliver(Registro::Connection &connection)
             }
             if (d.why.isEmpty())
                 d.why = failure.description();
-            qCWarning(lcPending, "result of student %d for test %d left waiting: %s",
-                      e.result.student, e.result.test, qPrintable(failure.description()));
+            qCWarning(lcStorage).noquote()
+                << QStringLiteral(
+                       "risultato dell'alunno %1 per la verifica %2 ancora in attesa: %3")
+                       .arg(e.result.student)
+                       .arg(e.result.test)
+                       .arg(failure.description());
             ++d.waiting;
             // A register that is away now is away for the rows after it too.
-            if (Registro::isTransient(failure)) {
+            if (Registro::isTransientForWriting(failure)) {
                 d.waiting += int(waiting.size() - i - 1);
                 break;
             }

@@ -2,10 +2,7 @@
 
 #include <QDate>
 #include <QList>
-#include <QLoggingCategory>
 #include <QString>
-
-Q_DECLARE_LOGGING_CATEGORY(lcPending)
 
 namespace Registro {
 class Connection;

@@ -1,5 +1,6 @@
 #include "register/registro.h"
 
+#include "core/logging.h"
 #include "core/numbers.h"
 #include "register/engine.h"
 
@@ -64,10 +65,17 @@ void Connection::open(const QString &connectionString, const QString &user, cons
 {
     if (isOpen())
         throw objectOpen();
-    std::unique_ptr<DatabaseEngine> engine = engineFor(connectionString);
-    engine->open(user, password);
-    m_engine = std::move(engine);
+    try {
+        std::unique_ptr<DatabaseEngine> engine = engineFor(connectionString);
+        engine->open(user, password);
+        m_engine = std::move(engine);
+    } catch (const Failure &failure) {
+        qCWarning(lcRegister).noquote()
+            << QStringLiteral("registro non aperto: %1").arg(failure.description());
+        throw;
+    }
     m_file = m_engine->location();
+    qCDebug(lcRegister).noquote() << QStringLiteral("registro aperto: %1").arg(m_file);
 }
 
 void Connection::requireOpen() const

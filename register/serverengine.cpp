@@ -51,10 +51,8 @@ void ServerEngine::open(const QString &user, const QString &password)
                           .arg(m_address.error));
     QSqlDatabase db = addDatabase(QStringLiteral("QPSQL"));
     if (!db.isValid())
-        throw Failure(ErroreGenerale,
-                      QStringLiteral("Impossibile connettersi al registro sul server «%1»: "
-                                     "manca il driver PostgreSQL di Qt (libqt6sql6-psql).")
-                          .arg(location()));
+        throw missingDriver(location(), QStringLiteral("PostgreSQL"),
+                            QStringLiteral("libqt6sql6-psql"));
     setUp(db, m_address, busyTimeout());
     // Too many computers at once, or a server still starting: wait as for a
     // busy file, a little longer each time.

@@ -12,11 +12,15 @@ bool isTransient(const Failure &failure)
         return !isKeyRefusal(failure);
     case RegistroOccupato:
     case ConnessioneChiusa:
-    case SolaLettura:
         return true;
     default:
         return false;
     }
+}
+
+bool isTransientForWriting(const Failure &failure)
+{
+    return failure.code() == SolaLettura || isTransient(failure);
 }
 
 } // namespace Registro

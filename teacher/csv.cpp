@@ -135,6 +135,12 @@ bool needsQuotes(const QString &field, QChar separator)
 
 QString decode(const QByteArray &bytes)
 {
+    // UTF-16 as spreadsheets save "Unicode text", with its byte-order mark.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                          : QStringDecoder::Utf16BE);
+        return QString(utf16(bytes.mid(2)));
+    }
     if (bytes.startsWith(Bom))
         return QString::fromUtf8(bytes.mid(Bom.size()));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -148,6 +154,7 @@ QChar detectSeparator(const QString &text)
 {
     int commas = 0;
     int semicolons = 0;
+    int tabs = 0;
     bool inQuotes = false;
     for (const QChar c : text) {
         if (c == u'"')
@@ -158,13 +165,24 @@ QChar detectSeparator(const QString &text)
             ++commas;
         else if (!inQuotes && c == u';')
             ++semicolons;
+        else if (!inQuotes && c == u'\t')
+            ++tabs;
     }
+    if (tabs > commas && tabs > semicolons)
+        return u'\t';
     return commas > semicolons ? u',' : u';';
 }
 
 Table read(const QByteArray &bytes)
 {
     const QString text = decode(bytes);
+    // Zero bytes are UTF-16 (or UTF-32) without its mark: no reading of it is sure.
+    if (text.contains(QChar(u'\0')))
+        return Table{u';',
+                     {},
+                     1,
+                     QStringLiteral("il file ha byte nulli: è UTF-16 senza BOM? Salvalo come CSV "
+                                    "UTF-8")};
     return Reader(text).run();
 }
 

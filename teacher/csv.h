@@ -9,12 +9,14 @@
 // Comma-separated values as spreadsheets write and read them.
 namespace Csv {
 
-// The text of a file: UTF-8 with or without a byte-order mark, else (bytes
-// that are not valid UTF-8) Windows-1252, as spreadsheets on Windows save.
+// The text of a file: UTF-16 with its byte-order mark, UTF-8 with or without
+// one, else (bytes that are not valid UTF-8) Windows-1252, as spreadsheets on
+// Windows save.
 QString decode(const QByteArray &bytes);
 
 // The separator of a file, read from its first line: ";" (Italian
-// spreadsheets) unless that line holds more commas than semicolons outside quotes.
+// spreadsheets) unless that line holds more commas, or more tabs than either,
+// outside quotes.
 QChar detectSeparator(const QString &text);
 
 struct Row
@@ -35,7 +37,8 @@ struct Table
 
 // Reads a whole file: fields in double quotes may hold the separator, line
 // breaks and doubled quotes; lines end in CRLF or LF. Stops at the first
-// malformed row, keeping the rows before it.
+// malformed row, keeping the rows before it; a file with zero bytes (UTF-16
+// without its byte-order mark) is refused at line 1.
 Table read(const QByteArray &bytes);
 
 // A field a spreadsheet will not take for a formula: one that begins with

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "register/pendingqueue.h"
+
+#include <QList>
+#include <QString>
 #include <QStringList>
 
-// The registro verbs for the results a computer keeps when the register could
-// not take them (register/pendingqueue.h). Exit status as TeacherVerbs: 0
-// done, 1 the queue or the register failed, 2 wrong arguments.
+// The teacher's side of the results a computer keeps when the register could
+// not take them (register/pendingqueue.h). A failure is a Failure, a request
+// the arguments do not allow a TeacherRegister::Refused.
 namespace PendingVerbs {
 
-// registro pending DIR: the rows kept in the queue of folder DIR, one a line.
-int pending(const QStringList &args);
-// registro deliver DIR REGISTER: delivers them into the register file or
-// server, for a computer that will not run the program again.
-int deliver(const QStringList &args);
+// The rows kept in the queue of `folder`, a header first: state, student's
+// code and name, test, date, score, computer, when it was kept.
+QList<QStringList> pending(const QString &folder);
+
+// Delivers them into the register file or server `location`, for a computer
+// that will not run the program again.
+Pending::Delivery deliver(const QString &folder, const QString &location);
 
 } // namespace PendingVerbs

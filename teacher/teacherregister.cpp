@@ -26,8 +26,7 @@ QList<ResultsTable::Student> classList(Registro::Connection &connection)
     rows.open(QStringLiteral("SELECT IdAlunno, NomeAlunno FROM ") + Students, connection);
     for (; !rows.eof(); rows.moveNext()) {
         // A student without a usable code has no results to name.
-        const QVariant code = rows.value(QStringLiteral("IdAlunno"));
-        if (const auto id = Registro::toCode(code))
+        if (const auto id = Registro::toCode(rows.value(QStringLiteral("IdAlunno"))))
             list.append({*id, Registro::toText(rows.value(QStringLiteral("NomeAlunno")))});
     }
     return list;
@@ -39,6 +38,15 @@ bool testExists(Registro::Connection &connection, qint32 id)
     rows.open(QStringLiteral("SELECT IdVerifica FROM Verifiche WHERE IdVerifica = ?"), connection,
               {id});
     return !rows.eof();
+}
+
+// A result's columns but the student's code, from the current row.
+ResultsTable::Result resultOf(const Registro::RowSet &rows, qint32 student)
+{
+    return {student, Registro::toDate(rows.value(QStringLiteral("Data"))),
+            Registro::toText(rows.value(QStringLiteral("Punteggio"))),
+            Registro::toText(rows.value(QStringLiteral("NumComputer"))),
+            Registro::toText(rows.value(QStringLiteral("Soluzione")))};
 }
 
 void requireTest(Registro::Connection &connection, qint32 id)
@@ -100,6 +108,57 @@ void setLocked(const QString &file, qint32 id, bool locked)
                        {locked ? 1 : 0, id});
 }
 
+QList<Test> listTests(const QString &file)
+{
+    Registro::Connection connection;
+    open(connection, file);
+    QList<Test> tests;
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT IdVerifica, nome, pagina, numero, bloccato FROM Verifiche "
+                             "ORDER BY IdVerifica"),
+              connection);
+    for (; !rows.eof(); rows.moveNext())
+        tests.append({Registro::toLong(rows.value(QStringLiteral("IdVerifica"))),
+                      Registro::toText(rows.value(QStringLiteral("nome"))),
+                      Registro::toText(rows.value(QStringLiteral("pagina"))),
+                      Registro::toText(rows.value(QStringLiteral("numero"))),
+                      Registro::isYes(rows.value(QStringLiteral("bloccato")))});
+    return tests;
+}
+
+QList<ResultsTable::Student> classList(const QString &file)
+{
+    Registro::Connection connection;
+    open(connection, file);
+    return classList(connection);
+}
+
+std::optional<ResultsTable::Result> findResult(const QString &file, qint32 test, qint32 student)
+{
+    Registro::Connection connection;
+    open(connection, file);
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT Data, Punteggio, NumComputer, Soluzione FROM Valutazioni "
+                             "WHERE IdVerifica = ? AND IdAlunno = ?"),
+              connection, {test, student});
+    if (rows.eof())
+        return std::nullopt;
+    return resultOf(rows, student);
+}
+
+void deleteResult(const QString &file, qint32 test, qint32 student)
+{
+    if (!findResult(file, test, student))
+        throw Refused{QStringLiteral("nessun risultato dell'alunno %1 per la verifica %2")
+                          .arg(student)
+                          .arg(test)};
+    Registro::Connection connection;
+    open(connection, file);
+    connection.execute(QStringLiteral("DELETE FROM Valutazioni WHERE IdVerifica = ? AND "
+                                      "IdAlunno = ?"),
+                       {test, student});
+}
+
 QList<QStringList> results(const QString &file, qint32 id, QStringList *badRows)
 {
     Registro::Connection connection;
@@ -112,21 +171,18 @@ QList<QStringList> results(const QString &file, qint32 id, QStringList *badRows)
               connection, {id});
     for (; !rows.eof(); rows.moveNext()) {
         const QVariant student = rows.value(QStringLiteral("IdAlunno"));
-        const QVariant date = rows.value(QStringLiteral("Data"));
-        const auto id = Registro::toCode(student);
         try {
-            if (!id)
+            const auto code = Registro::toCode(student);
+            if (!code)
                 throw Failure(Registro::ValoreNonConvertibile,
                               QStringLiteral("IdAlunno non è un codice"));
-            found.append({*id, Registro::toDate(date),
-                          Registro::toText(rows.value(QStringLiteral("Punteggio"))),
-                          Registro::toText(rows.value(QStringLiteral("NumComputer"))),
-                          Registro::toText(rows.value(QStringLiteral("Soluzione")))});
+            found.append(resultOf(rows, *code));
         } catch (const Failure &failure) {
             // One bad row does not keep the class's results from the teacher.
             if (badRows)
                 badRows->append(QStringLiteral("IdAlunno «%1», Data «%2»: %3")
-                                    .arg(Registro::toText(student), Registro::toText(date),
+                                    .arg(Registro::toText(student),
+                                         Registro::toText(rows.value(QStringLiteral("Data"))),
                                          failure.description()));
         }
     }

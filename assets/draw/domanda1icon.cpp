@@ -1,19 +1,19 @@
 // Draws the window icon of question 1: a yellow database cylinder with a
-// magnifying glass, 32 x 32 pixels. Usage: draw_domanda1icon <assets folder>
+// magnifying glass, 32 x 32 pixels; the same drawing at other sizes is the
+// desktop's icon of the package (packaging/icons/SIZE.png).
+// Usage: draw_domanda1icon <assets folder> [<icons folder> SIZE...]
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
-int main(int argc, char *argv[])
+static QImage draw(int size)
 {
-    QGuiApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-
-    QImage icon(32, 32, QImage::Format_ARGB32);
+    QImage icon(size, size, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
 
     const QColor yellow(250, 204, 21), dark(161, 118, 6), rim(253, 230, 138);
     const QRectF body(3, 6, 20, 20);
@@ -42,6 +42,19 @@ int main(int argc, char *argv[])
     p.setBrush(QColor(200, 230, 255, 200));
     p.drawEllipse(QPointF(20, 20), 6, 6);
     p.end();
+    return icon;
+}
 
-    return icon.save(folder + QStringLiteral("/domanda1.png")) ? 0 : 1;
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    if (!draw(32).save(folder + QStringLiteral("/domanda1.png")))
+        return 1;
+    for (int i = 3; i < argc; ++i) {
+        const int size = QString::fromLocal8Bit(argv[i]).toInt();
+        if (!draw(size).save(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/%1.png").arg(size)))
+            return 1;
+    }
+    return 0;
 }

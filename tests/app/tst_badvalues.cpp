@@ -128,7 +128,8 @@ void TestBadValues::inTheRegister()
     // A student left out of the list is logged for the teacher.
     if (damage.join(u' ').contains(QLatin1String("Senza Codice")))
         QTest::ignoreMessage(QtWarningMsg,
-                             "class list: Senza Codice left out, IdAlunno is not a code");
+                             "elenco della classe: Senza Codice tralasciato, IdAlunno non è un "
+                             "codice");
     RegisterFixture fx;
     fx.make(fx.primaryFile());
     fx.exec(fx.primaryFile(),
@@ -175,6 +176,7 @@ void TestBadValues::testCodeAndLock_data()
     QTest::addColumn<QString>("exeName");
     QTest::addColumn<QString>("bloccato");
     QTest::addColumn<QString>("out");
+    QTest::addColumn<int>("exit");
     const QString locked = QStringLiteral("BOX 2|L'esercizio è Bloccato per la valutazione. Può "
                                           "essere sbloccato solo dal Prof.Morvento\n");
     for (const char *name : {"Copia di 312ProgettazioneDB", "abcProgettazioneDB", "9.5x", "31"})
@@ -182,12 +184,15 @@ void TestBadValues::testCodeAndLock_data()
                             << QStringLiteral("BOX 2|Il nome del programma (%1) non comincia con "
                                               "le tre cifre del codice della verifica: il "
                                               "programma non può continuare.\n")
-                                   .arg(QString::fromUtf8(name));
+                                   .arg(QString::fromUtf8(name))
+                            << int(Program::ExitCode::NoTestCode);
     for (const char *yes : {"sì", "Sì", "SI", "1"})
-        QTest::newRow(yes) << "312ProgettazioneDB" << yes << locked;
+        QTest::newRow(yes) << "312ProgettazioneDB" << yes << locked
+                           << int(Program::ExitCode::TestLocked);
     QTest::newRow("no") << "312ProgettazioneDB"
                         << "no"
-                        << "LOGIN\n";
+                        << "LOGIN\n"
+                        << int(Program::ExitCode::Done);
 }
 
 // A name without a test code ends before the login with one message, rather
@@ -197,6 +202,7 @@ void TestBadValues::testCodeAndLock()
     QFETCH(QString, exeName);
     QFETCH(QString, bloccato);
     QFETCH(QString, out);
+    QFETCH(int, exit);
     RegisterFixture fx;
     fx.make(fx.primaryFile());
     fx.exec(fx.primaryFile(),
@@ -206,7 +212,7 @@ void TestBadValues::testCodeAndLock()
     env.insert(QStringLiteral("VUVA_EXE_NAME"), exeName);
     const Child::Result r = Child::start(QStringLiteral("untilTheLogin"), env, {}, 20000);
     QVERIFY2(r.started && !r.crashed, r.err.constData());
-    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.exitCode, exit);
     QCOMPARE(QString::fromUtf8(r.out), out);
 }
 

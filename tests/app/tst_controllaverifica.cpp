@@ -168,7 +168,7 @@ void TestControllaVerifica::noEndsTheProgram()
     RegisterFixture fx;
     const Child::Result r = Child::start(QStringLiteral("giveUp"));
     QVERIFY(r.started && !r.crashed);
-    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.exitCode, int(Program::ExitCode::NoRegister));
     QCOMPARE(QString::fromUtf8(r.out), "BOX VuvaDuruzozaziv|" + Retry + "\n");
 }
 

@@ -129,7 +129,6 @@ void TestRegisterFaults::storage_data()
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<bool>("queued");
     const QStringList row{QStringLiteral("105|312|57|7")};
-    const QStringList readOnly{Retry, QStringLiteral("Il registro «")};
     const struct
     {
         const char *name;
@@ -200,6 +199,10 @@ void TestRegisterFaults::startUp_data()
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("exeName");
     QTest::addColumn<QString>("out");
+    QTest::addColumn<int>("exit");
+    const int done = int(Program::ExitCode::Done);
+    const int locked_ = int(Program::ExitCode::TestLocked);
+    const int noRegister = int(Program::ExitCode::NoRegister);
     const QString listed =
         QStringLiteral("LISTED %1\nEXERCISE Catasto dei terreni: terreni, proprietari, comuni e "
                        "colture pag 120 n 4\n")
@@ -210,14 +213,14 @@ void TestRegisterFaults::startUp_data()
         const Fault fault = server ? Fault::ConnectionLimit : Fault::ExclusiveLock;
         const QByteArray engine = server ? "server, every connection taken: " : "file, written: ";
         QTest::newRow(engine + "Yes once it is gone, the class listed")
-            << server << fault << true << "312ProgettazioneDB" << retry + listed;
+            << server << fault << true << "312ProgettazioneDB" << retry + listed << done;
         QTest::newRow(engine + "Yes once it is gone, the locked test stops")
-            << server << fault << true << "313Biblioteca" << retry + locked;
+            << server << fault << true << "313Biblioteca" << retry + locked << locked_;
         QTest::newRow(engine + "No ends before the login")
-            << server << fault << false << "312ProgettazioneDB" << retry;
+            << server << fault << false << "312ProgettazioneDB" << retry << noRegister;
     }
     QTest::newRow("server, class list held: the locked test stops")
-        << true << Fault::TableLocked << true << "313Biblioteca" << retry + locked;
+        << true << Fault::TableLocked << true << "313Biblioteca" << retry + locked << locked_;
 }
 
 // A busy register at the start never lets a locked test run nor lists only
@@ -229,6 +232,7 @@ void TestRegisterFaults::startUp()
     QFETCH(bool, yes);
     QFETCH(QString, exeName);
     QFETCH(QString, out);
+    QFETCH(int, exit);
     Classroom room(server);
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VUVA_FILE"), room.primaryFile());
@@ -238,7 +242,7 @@ void TestRegisterFaults::startUp()
     env.insert(QStringLiteral("VUVA_EXE_NAME"), exeName);
     const Child::Result r = Child::start(QStringLiteral("startUp"), env, {}, 30000);
     QVERIFY2(r.started && !r.crashed, r.err.constData());
-    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.exitCode, exit);
     QCOMPARE(QString::fromUtf8(r.out), out);
 }
 

@@ -1,4 +1,5 @@
 #include "app/localrecord.h"
+#include "platform/program.h"
 #include "register/make.h"
 #include "tests/e2e/student.h"
 #include "tests/e2e/xsession.h"
@@ -34,7 +35,7 @@ private:
     // Signs in, takes the register's lock once the test is under way, skips
     // the questions; returns the retry question's window, or 0.
     qulonglong storeWhileBusy(Running &run, const QString &student, const QString &computer);
-    void closeThePanel(Running &run);
+    void closeThePanel(Running &run, Program::ExitCode expected = Program::ExitCode::Done);
 
     std::unique_ptr<XSession> x;
     QTemporaryDir classroom;
@@ -73,11 +74,11 @@ qulonglong TestE2eBusy::storeWhileBusy(Running &run, const QString &student,
     return 0;
 }
 
-void TestE2eBusy::closeThePanel(Running &run)
+void TestE2eBusy::closeThePanel(Running &run, Program::ExitCode expected)
 {
     QVERIFY(Student::closeAway(*x, panel));
     const int status = run.exitStatus();
-    QVERIFY2(status == 0, qPrintable(run.output()));
+    QVERIFY2(status == int(expected), qPrintable(run.output()));
 }
 
 void TestE2eBusy::yesOnceTheRegisterIsFree()
@@ -120,7 +121,8 @@ void TestE2eBusy::noKeepsTheResultForTheNextStart()
     QTRY_COMPARE_WITH_TIMEOUT(Student::column(computer->pendingFile(), Kept),
                               QVariantList{QStringLiteral("101|312|0|2|Rossi Giulia")}, 10000);
     other.reset();
-    closeThePanel(run);
+    // Not in the register yet: the ending says so.
+    closeThePanel(run, Program::ExitCode::NotStored);
     QCOMPARE(Student::column(computer->primaryFile(), Rows),
              QVariantList{QStringLiteral("103|312|0|7")});
 }

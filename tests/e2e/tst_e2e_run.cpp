@@ -154,7 +154,7 @@ void TestE2eRun::lockedTestStops()
     QCOMPARE(x->title(first), QStringLiteral("VuvaDuruzozaziv"));
     x->activate(first);
     x->key(QStringLiteral("Return"));
-    QCOMPARE(run.exitStatus(), 0);
+    QCOMPARE(run.exitStatus(), 4); // the test is locked
     QVERIFY(x->windows(Student::LoginTitle).isEmpty());
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("VerificheCasa.txt"))));
 }

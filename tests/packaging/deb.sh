@@ -1,7 +1,9 @@
 #!/bin/sh
 # Makes the Debian package of the build in $1 with cpack and checks it with
-# dpkg-deb. As root with CI set, also installs it with apt-get, runs what it
-# installed, and removes it again.
+# dpkg-deb and lintian (no error, no warning): stripped binaries with their
+# symbols in the dbgsym package, manual pages, the programs' --version. As
+# root with CI set, also installs it with apt-get, runs what it installed
+# (the PostgreSQL driver included), and removes it again.
 set -eu
 build=$1
 work=$(mktemp -d)
@@ -15,6 +17,10 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2
     { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }
 deb=$(ls "$work"/*.deb)
 [ "$(echo "$deb" | wc -l)" = 1 ] || fail "one package expected, got: $deb"
+ddeb=$(ls "$work"/*-dbgsym_*.ddeb) || fail "no dbgsym package"
+
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian"; }
 
 # The regular files, exactly: nothing of the build or the tests comes along.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/files"
@@ -22,8 +28,19 @@ cat >"$work/expected" <<'LIST'
 ./usr/bin/312ProgettazioneDB
 ./usr/bin/registro
 ./usr/share/applications/312ProgettazioneDB.desktop
+./usr/share/doc/progettazione-db/changelog.Debian.gz
 ./usr/share/doc/progettazione-db/copyright
+./usr/share/icons/hicolor/128x128/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/16x16/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/22x22/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/24x24/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/256x256/apps/312ProgettazioneDB.png
 ./usr/share/icons/hicolor/32x32/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/48x48/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/64x64/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/scalable/apps/312ProgettazioneDB.svg
+./usr/share/man/man1/312ProgettazioneDB.1.gz
+./usr/share/man/man1/registro.1.gz
 LIST
 diff -u "$work/expected" "$work/files" || fail "the package's files"
 
@@ -33,7 +50,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 \
-    libqt6sql6-sqlite fonts-liberation fonts-comic-neue; do
+    libqt6sql6-sqlite libqt6sql6-psql fonts-liberation fonts-comic-neue; do
     echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$need" ||
         fail "Depends lacks $need"
 done
@@ -47,6 +64,23 @@ for line in 'Exec=312ProgettazioneDB' 'Icon=312ProgettazioneDB' 'Type=Applicatio
 done
 grep -q '^Name\[it\]=.' "$entry" || fail "desktop entry lacks an Italian name"
 grep -q '^Comment\[it\]=.' "$entry" || fail "desktop entry lacks an Italian comment"
+grep -q '^Keywords=.' "$entry" || fail "desktop entry lacks Keywords"
+
+# Stripped, the symbols apart: one .debug file per program, by its build id.
+dpkg-deb -c "$ddeb" >"$work/symbols"
+version=$(field Version | sed 's/-[^-]*$//')
+for program in 312ProgettazioneDB registro; do
+    bin="$work/root/usr/bin/$program"
+    file "$bin" | grep -q ', stripped' || fail "$program is not stripped: $(file "$bin")"
+    id=$(file "$bin" | sed -n 's/.*BuildID\[sha1\]=\([0-9a-f]*\).*/\1/p')
+    grep -q "usr/lib/debug/.build-id/$(echo "$id" | cut -c1-2)/$(echo "$id" | cut -c3-).debug" "$work/symbols" ||
+        fail "no debug symbols for $program ($id)"
+    # Its manual page is its own help, and its version the package's.
+    zcat "$work/root/usr/share/man/man1/$program.1.gz" | grep -q "^$program \\\\- ." ||
+        fail "$program's manual page has no name line"
+    [ "$("$bin" --version)" = "$program $version" ] ||
+        fail "$program --version: $("$bin" --version)"
+done
 cmp -s "$work/root/usr/share/icons/hicolor/32x32/apps/312ProgettazioneDB.png" \
     "$(dirname "$0")/../../assets/domanda1.png" || fail "the icon is not question 1's"
 
@@ -60,14 +94,25 @@ if dpkg-query -W -f '${Status}' progettazione-db 2>/dev/null | grep -q 'ok insta
 fi
 trap 'apt-get remove -y progettazione-db >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 apt-get install -y "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install"; }
-for f in /usr/bin/312ProgettazioneDB /usr/bin/registro \
-    /usr/share/applications/312ProgettazioneDB.desktop \
-    /usr/share/icons/hicolor/32x32/apps/312ProgettazioneDB.png; do
-    [ -f "$f" ] || fail "not installed: $f"
-done
+while read -r f; do
+    [ -f "${f#.}" ] || fail "not installed: ${f#.}"
+done <"$work/expected"
+# The PostgreSQL driver came with it: a server that is not there is the
+# failure, not a missing driver.
+dpkg-query -W -f '${Status}' libqt6sql6-psql | grep -q 'ok installed' || fail "libqt6sql6-psql not installed"
+if /usr/bin/registro create postgresql://nessuno@127.0.0.1:1/registro >"$work/pg.log" 2>&1 ||
+    grep -qi 'driver' "$work/pg.log"; then
+    cat "$work/pg.log" >&2
+    fail "registro on a server"
+fi
 # The installed command finds its libraries and the SQLite driver.
 /usr/bin/registro --help >/dev/null || fail "registro --help"
 /usr/bin/registro create "$work/registro.mdb" --demo >/dev/null || fail "registro create"
+# Another test, as a school installs it: a copy of the installed program.
+mkdir "$work/bin"
+/usr/bin/registro install-test 313 "$work/bin" >/dev/null || fail "registro install-test"
+[ "$("$work/bin/313ProgettazioneDB" --version)" = "313ProgettazioneDB $version" ] ||
+    fail "the copy for 313: $("$work/bin/313ProgettazioneDB" --version)"
 apt-get remove -y progettazione-db >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get remove"; }
 [ ! -e /usr/bin/registro ] || fail "registro left behind"
 echo "package installed, run and removed"

@@ -131,8 +131,8 @@ void TestPendingQueue::keyRefusalKeptAside()
     Registro::Connection cn;
     cn.open(RegisterFixture::primary());
 
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("student 103 for test 312 kept aside")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "alunno 103 per la verifica 312 messo da parte")));
     const Pending::Delivery first = queue.deliver(cn);
     const Pending::Delivery second = queue.deliver(cn);
 
@@ -162,7 +162,7 @@ void TestPendingQueue::busyRegisterLeavesEveryRowWaiting()
     {
         LockHolder writer(fx.primaryFile(), LockHolder::Kind::Reserved);
         QVERIFY(writer.held());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left waiting")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ancora in attesa")));
         busy = queue.deliver(cn);
     }
     Registro::setBusyTimeout(std::chrono::milliseconds(30000));
@@ -195,7 +195,7 @@ void TestPendingQueue::teacherListsAndDelivers()
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[1].startsWith("in attesa\t104\tStudente 104\t312\t2008-03-05\t57\t7\t"),
              qPrintable(lines[1]));
-    QCOMPARE(err, "1 in attesa, 0 messi da parte\n");
+    QCOMPARE(err, QString());
 
     std::tie(status, out, err) =
         registro({QStringLiteral("deliver"), dir.path(), fx.primaryFile() + ".missing"});

@@ -266,7 +266,7 @@ void TestPreparaVerifica::neitherRegisterEndsAfterOneMessage()
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VUVA_EXE_NAME"), QStringLiteral("312ProgettazioneDB"));
     const Child::Result r = Child::start(QStringLiteral("main"), env, {}, 20000);
-    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.exitCode, int(Program::ExitCode::NoRegister));
     QCOMPARE(QString::fromUtf8(r.out),
              QStringLiteral("BOX 0|VuvaDuruzozaziv|Impossibile trovare il file «%1».\n")
                  .arg(fx.fallbackFile()));
@@ -355,7 +355,7 @@ void TestPreparaVerifica::lockedTestEndsTheProgram()
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VUVA_EXE_NAME"), QStringLiteral("313Biblioteca"));
     const Child::Result r = Child::start(QStringLiteral("main"), env, {}, 20000);
-    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.exitCode, int(Program::ExitCode::TestLocked));
     QCOMPARE(QString::fromUtf8(r.out),
              "BOX 2|VuvaDuruzozaziv|L'esercizio è Bloccato per la valutazione. Può essere "
              "sbloccato solo dal Prof.Morvento\n");

@@ -704,6 +704,10 @@ void TestRegistro::registroCommand()
         return p.exitCode();
     };
     const QString file = fx.root() + QStringLiteral("/nuovo/dati verifiche/R.mdb");
+    // No folder is made: a mistyped path is told, not created.
+    QCOMPARE(registro({QStringLiteral("create"), file, QStringLiteral("--demo")}), 1);
+    QVERIFY(!QFileInfo::exists(fx.root() + QStringLiteral("/nuovo")));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
     QCOMPARE(registro({QStringLiteral("create"), file, QStringLiteral("--demo")}), 0);
     QCOMPARE(fx.column(file, "SELECT count(*) FROM \"elencoALunni5°Attuale\""), QVariantList{20});
     QCOMPARE(fx.column(file, "SELECT IdVerifica || ':' || ifnull(bloccato, 'null') FROM Verifiche"),

@@ -4,29 +4,14 @@
 #include "teacher/csv.h"
 #include "tests/support/coretestmain.h"
 #include "tests/teacher/answerstrings.h"
+#include "tests/teacher/registrorun.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-// The built registro command, as a teacher runs it.
-Run registro(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VUVA_REGISTRO), args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using Run = RegistroRun;
 
 QString connectionString(const QString &file)
 {
@@ -133,6 +118,24 @@ void TestTeacherVerbs::importClass_data()
     QTest::newRow("codes from the file by default")
         << QByteArray("IdAlunno;NomeAlunno\n7;Neri Luca\n") << QStringList{} << 0 << ""
         << QStringList{"Neri Luca|7"};
+    QTest::newRow("tab-separated, as spreadsheets copy: no tabs in the names")
+        << QByteArray("Cognome\tNome\tIdAlunno\r\nDe Luca\tMartina\t16\r\n") << QStringList{} << 0
+        << "" << QStringList{"De Luca Martina|16"};
+    QTest::newRow("UTF-16 with its mark, as \"Unicode text\" is saved")
+        << QByteArray("\xFF\xFE"
+                      "\x4E\x00\x6F\x00\x6D\x00\x65\x00\x41\x00\x6C\x00\x75\x00\x6E\x00\x6E\x00\x6F"
+                      "\x00\x3B\x00\x49\x00\x64\x00\x41\x00\x6C\x00\x75\x00\x6E\x00\x6E\x00\x6F\x00"
+                      "\x0D\x00\x0A\x00\x43\x00\x61\x00\x6E\x00\x74\x00\xF9\x00\x20\x00\x49\x00\x72"
+                      "\x00\x65\x00\x6E\x00\x65\x00\x3B\x00\x35\x00\x0D\x00\x0A\x00",
+                      74)
+        << QStringList{} << 0 << "" << QStringList{"Cantù Irene|5"};
+    QTest::newRow("UTF-16 without its mark: refused for what it is")
+        << QByteArray("\x4E\x00\x6F\x00\x6D\x00\x65\x00\x41\x00\x6C\x00\x75\x00\x6E\x00\x6E\x00\x6F"
+                      "\x00\x3B\x00\x49\x00\x64\x00\x41\x00\x6C\x00\x75\x00\x6E\x00\x6E\x00\x6F\x00"
+                      "\x0D\x00\x0A\x00\x43\x00\x61\x00\x6E\x00\x74\x00\xF9\x00\x20\x00\x49\x00\x72"
+                      "\x00\x65\x00\x6E\x00\x65\x00\x3B\x00\x35\x00\x0D\x00\x0A\x00",
+                      72)
+        << QStringList{} << 1 << "riga 1: il file ha byte nulli" << QStringList{};
     QTest::newRow("a bad line: named, nothing written")
         << QByteArray("NomeAlunno;IdAlunno\nVerdi Anna;1\n\"Neri Luca;2\n") << QStringList{} << 1
         << "riga 3: un campo tra virgolette non si chiude" << QStringList{};
