@@ -1,5 +1,7 @@
 #include "cli/command.h"
 
+#include "teacher/teacherregister.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -84,17 +86,13 @@ std::optional<qint32> Command::testCode(const QString &text) const
 
 std::optional<qint32> Command::newTestCode(const QString &text) const
 {
-    const bool digits = text.size() == 3 && std::all_of(text.begin(), text.end(), [](QChar c) {
-                            return c >= u'0' && c <= u'9';
-                        });
-    if (!digits || text.front() == u'0') {
+    const std::optional<qint32> code = TeacherRegister::testCode(text);
+    if (!code)
         fail(QStringLiteral("il codice della verifica \"%1\" non è di tre cifre da 100 a 999: "
                             "il programma lo legge dalle prime tre lettere del suo nome")
                  .arg(text),
              2);
-        return std::nullopt;
-    }
-    return qint32(text.toInt());
+    return code;
 }
 
 QString Command::help() const

@@ -38,19 +38,19 @@ bool blank(const QStringList &fields)
     return true;
 }
 
-Parsed failed(int line, const QString &problem)
+Checked whole(int line, const QString &problem)
 {
-    return Parsed{{}, line, problem};
+    return Checked{{}, {{line, problem}}};
 }
 
 } // namespace
 
-Parsed parse(const Csv::Table &table, Codes codes, qint32 firstCode)
+Checked check(const Csv::Table &table, Codes codes, qint32 firstCode)
 {
     if (!table.ok())
-        return failed(table.badLine, table.problem);
+        return whole(table.badLine, table.problem);
     if (table.rows.isEmpty())
-        return failed(1, QStringLiteral("il file è vuoto"));
+        return whole(1, QStringLiteral("il file è vuoto"));
 
     const Csv::Row &head = table.rows.front();
     QStringList headers;
@@ -64,61 +64,81 @@ Parsed parse(const Csv::Table &table, Codes codes, qint32 firstCode)
         nameColumn = columnOf(headers, {"nome"});
     }
     if (nameColumn < 0)
-        return failed(head.line, QStringLiteral("la prima riga non nomina la colonna dei nomi "
-                                                "(NomeAlunno)"));
+        return whole(head.line, QStringLiteral("la prima riga non nomina la colonna dei nomi "
+                                               "(NomeAlunno)"));
     const int codeColumn = columnOf(headers, {"idalunno", "codice", "id", "matricola"});
     if (codes == Codes::FromFile && codeColumn < 0)
-        return failed(head.line, QStringLiteral("la prima riga non nomina la colonna dei codici "
-                                                "(IdAlunno); per dare i codici in sequenza usa "
-                                                "--first-code N"));
+        return whole(head.line, QStringLiteral("la prima riga non nomina la colonna dei codici "
+                                               "(IdAlunno); per dare i codici in sequenza usa "
+                                               "--first-code N"));
     if (codes == Codes::Sequence && firstCode < 1)
-        return failed(head.line, QStringLiteral("il primo codice deve essere almeno 1"));
+        return whole(head.line, QStringLiteral("il primo codice deve essere almeno 1"));
 
-    Parsed parsed;
+    Checked checked;
+    auto problem = [&](int line, const QString &text) { checked.problems.append({line, text}); };
     QHash<qint32, int> lineOfCode;
     for (qsizetype r = 1; r < table.rows.size(); ++r) {
         const Csv::Row &row = table.rows[r];
         if (blank(row.fields))
             continue;
+        bool extra = false;
         for (qsizetype f = head.fields.size(); f < row.fields.size(); ++f)
-            if (!row.fields[f].trimmed().isEmpty())
-                return failed(row.line, QStringLiteral("la riga ha più campi dell'intestazione "
-                                                       "(un separatore in un nome senza "
-                                                       "virgolette?)"));
+            extra = extra || !row.fields[f].trimmed().isEmpty();
+        if (extra) {
+            problem(row.line, QStringLiteral("la riga ha più campi dell'intestazione (un "
+                                             "separatore in un nome senza virgolette?)"));
+            continue;
+        }
         Student student{row.line, field(row.fields, nameColumn), 0};
         if (surnameColumn >= 0)
             student.name = (field(row.fields, surnameColumn) + u' ' + student.name).trimmed();
-        if (student.name.isEmpty())
-            return failed(row.line, QStringLiteral("manca il nome dello studente"));
+        if (student.name.isEmpty()) {
+            problem(row.line, QStringLiteral("manca il nome dello studente"));
+            continue;
+        }
         if (codes == Codes::FromFile) {
             const QString text = field(row.fields, codeColumn);
             bool number = !text.isEmpty();
             for (const QChar c : text)
                 number = number && c >= u'0' && c <= u'9';
             const qlonglong value = number ? text.toLongLong(&number) : 0;
-            if (!number || value < 1 || value > std::numeric_limits<qint32>::max())
-                return failed(row.line, QStringLiteral("il codice \"%1\" non è un numero intero "
-                                                       "da 1 a %2")
-                                            .arg(text)
-                                            .arg(std::numeric_limits<qint32>::max()));
+            if (!number || value < 1 || value > std::numeric_limits<qint32>::max()) {
+                problem(row.line, QStringLiteral("il codice \"%1\" non è un numero intero da 1 "
+                                                 "a %2")
+                                      .arg(text)
+                                      .arg(std::numeric_limits<qint32>::max()));
+                continue;
+            }
             student.code = qint32(value);
         } else {
-            const qlonglong value = qlonglong(firstCode) + parsed.students.size();
-            if (value > std::numeric_limits<qint32>::max())
-                return failed(row.line, QStringLiteral("i codici in sequenza superano %1")
-                                            .arg(std::numeric_limits<qint32>::max()));
+            const qlonglong value = qlonglong(firstCode) + checked.students.size();
+            if (value > std::numeric_limits<qint32>::max()) {
+                problem(row.line, QStringLiteral("i codici in sequenza superano %1")
+                                      .arg(std::numeric_limits<qint32>::max()));
+                continue;
+            }
             student.code = qint32(value);
         }
-        if (lineOfCode.contains(student.code))
-            return failed(row.line, QStringLiteral("il codice %1 è già alla riga %2")
-                                        .arg(student.code)
-                                        .arg(lineOfCode.value(student.code)));
+        if (lineOfCode.contains(student.code)) {
+            problem(row.line, QStringLiteral("il codice %1 è già alla riga %2")
+                                  .arg(student.code)
+                                  .arg(lineOfCode.value(student.code)));
+            continue;
+        }
         lineOfCode.insert(student.code, row.line);
-        parsed.students.append(student);
+        checked.students.append(student);
     }
-    if (parsed.students.isEmpty())
-        return failed(head.line, QStringLiteral("il file non ha studenti dopo l'intestazione"));
-    return parsed;
+    if (checked.students.isEmpty() && checked.problems.isEmpty())
+        return whole(head.line, QStringLiteral("il file non ha studenti dopo l'intestazione"));
+    return checked;
+}
+
+Parsed parse(const Csv::Table &table, Codes codes, qint32 firstCode)
+{
+    Checked checked = check(table, codes, firstCode);
+    if (!checked.problems.isEmpty())
+        return Parsed{{}, checked.problems.front().line, checked.problems.front().text};
+    return Parsed{std::move(checked.students), 0, {}};
 }
 
 } // namespace ClassList

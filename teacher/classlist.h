@@ -25,6 +25,21 @@ struct Parsed
     bool ok() const { return badLine == 0; }
 };
 
+// A line the import refuses, and why.
+struct Problem
+{
+    int line = 0;
+    QString text;
+};
+
+// Every sound row and every faulty line of a file, for a preview. A problem
+// of the whole file (no header, no name column) is the only one given.
+struct Checked
+{
+    QList<Student> students;
+    QList<Problem> problems;
+};
+
 // The students' codes from the file's code column, or given in sequence from
 // firstCode, in the file's order.
 enum class Codes { FromFile, Sequence };
@@ -36,5 +51,7 @@ enum class Codes { FromFile, Sequence };
 // ignored, and so are rows with every field empty. Every row is checked; the
 // first bad one is reported and no student is returned with it.
 Parsed parse(const Csv::Table &table, Codes codes, qint32 firstCode = 1);
+// The same rules, going on past a faulty line: parse() is its first problem.
+Checked check(const Csv::Table &table, Codes codes, qint32 firstCode = 1);
 
 } // namespace ClassList

@@ -2,6 +2,7 @@
 
 #include "register/location.h"
 #include "register/registro.h"
+#include "register/server.h"
 #include "teacher/resultstable.h"
 
 #include <QHash>
@@ -11,15 +12,24 @@ namespace {
 
 const QString Students = QStringLiteral("\"elencoALunni5°Attuale\"");
 
-void open(Registro::Connection &connection, const QString &file)
+void open(Registro::Connection &connection, const Access &access)
 {
+    const QString &file = access.source;
     // The connection string cannot carry a ";" in its data source.
     if (file.contains(u';'))
         throw Refused{QStringLiteral("il nome del file del registro non può contenere \";\"")};
-    connection.open(Registro::provider() + QStringLiteral("Data Source=") + file);
+    QString user;
+    if (!access.password.isEmpty()) {
+        // A password goes with a user: the URI's, else the one libpq takes.
+        user = Registro::parseServerUri(file).user;
+        if (user.isEmpty())
+            user = qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER"));
+    }
+    connection.open(Registro::provider() + QStringLiteral("Data Source=") + file, user,
+                    access.password);
 }
 
-QList<ResultsTable::Student> classList(Registro::Connection &connection)
+QList<ResultsTable::Student> readClass(Registro::Connection &connection)
 {
     QList<ResultsTable::Student> list;
     Registro::RowSet rows;
@@ -55,63 +65,178 @@ void requireTest(Registro::Connection &connection, qint32 id)
         throw Refused{QStringLiteral("la verifica %1 non è nel registro").arg(id)};
 }
 
-} // namespace
-
-void importClass(const QString &file, const QList<ClassList::Student> &students)
+QList<ClassList::Problem> conflicts(Registro::Connection &connection,
+                                    const QList<ClassList::Student> &students)
 {
-    Registro::Connection connection;
-    open(connection, file);
     QHash<qint32, QString> present;
-    for (const ResultsTable::Student &s : classList(connection))
+    for (const ResultsTable::Student &s : readClass(connection))
         present.insert(s.code, s.name);
+    QList<ClassList::Problem> found;
     for (const ClassList::Student &s : students)
         if (present.contains(s.code))
-            throw Refused{QStringLiteral("riga %1: il codice %2 è già nel registro (%3)")
-                              .arg(s.line)
-                              .arg(s.code)
-                              .arg(present.value(s.code))};
-
-    connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        for (const ClassList::Student &s : students)
-            connection.execute(QStringLiteral("INSERT INTO ") + Students +
-                                   QStringLiteral(" (IdAlunno, NomeAlunno) VALUES (?, ?)"),
-                               {s.code, s.name});
-        connection.execute(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            connection.execute(QStringLiteral("ROLLBACK"));
-        } catch (const Failure &) {
-            // closing the connection rolls back all the same
-        }
-        throw;
-    }
+            found.append({s.line, QStringLiteral("il codice %1 è già nel registro (%2)")
+                                      .arg(s.code)
+                                      .arg(present.value(s.code))});
+    return found;
 }
 
-void addTest(const QString &file, qint32 id, const QString &name, qint32 page, qint32 number)
+} // namespace
+
+void check(const Access &access)
 {
     Registro::Connection connection;
-    open(connection, file);
+    open(connection, access);
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT count(*) AS n FROM Verifiche"), connection);
+    rows.close();
+    if (!Registro::isServerUri(access.source))
+        return;
+    // The teacher's role may change what the classroom's may only read.
+    rows.open(QStringLiteral("SELECT current_user AS ruolo, "
+                             "has_table_privilege('valutazioni', 'DELETE') "
+                             "AND has_table_privilege('verifiche', 'UPDATE') "
+                             "AND has_table_privilege('\"elencoALunni5°Attuale\"', 'UPDATE') "
+                             "AS docente"),
+              connection);
+    const QString role = Registro::toText(rows.value(QStringLiteral("ruolo")));
+    if (!Registro::isYes(rows.value(QStringLiteral("docente"))))
+        throw Refused{QStringLiteral("il ruolo «%1» può soltanto aggiungere risultati: è quello "
+                                     "dei computer dell'aula. Aprite il registro con il vostro "
+                                     "ruolo di docente")
+                          .arg(role)};
+}
+
+bool wantsPassword(const QString &failureDescription)
+{
+    static const char *const texts[] = {
+        "no password supplied",
+        "password authentication failed",
+        "autenticazione con password fallita",
+    };
+    for (const char *text : texts)
+        if (failureDescription.contains(QLatin1String(text), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QList<ResultsTable::Student> classList(const Access &access)
+{
+    Registro::Connection connection;
+    open(connection, access);
+    return readClass(connection);
+}
+
+QList<ClassList::Problem> importConflicts(const Access &access,
+                                          const QList<ClassList::Student> &students)
+{
+    Registro::Connection connection;
+    open(connection, access);
+    return conflicts(connection, students);
+}
+
+void importClass(const Access &access, const QList<ClassList::Student> &students)
+{
+    Registro::Connection connection;
+    open(connection, access);
+    if (const auto found = conflicts(connection, students); !found.isEmpty())
+        throw Refused{
+            QStringLiteral("riga %1: %2").arg(found.front().line).arg(found.front().text)};
+
+    // One statement: the class goes in whole or not at all, on either engine.
+    QString statement = QStringLiteral("INSERT INTO ") + Students +
+                        QStringLiteral(" (IdAlunno, NomeAlunno) VALUES ");
+    QVariantList values;
+    for (const ClassList::Student &s : students) {
+        statement += values.isEmpty() ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
+        values << s.code << s.name;
+    }
+    connection.execute(statement, values);
+}
+
+void renameStudent(const Access &access, qint32 code, const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        throw Refused{QStringLiteral("il nome dello studente è vuoto")};
+    Registro::Connection connection;
+    open(connection, access);
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT IdAlunno FROM ") + Students +
+                  QStringLiteral(" WHERE IdAlunno = ?"),
+              connection, {code});
+    if (rows.eof())
+        throw Refused{QStringLiteral("lo studente %1 non è nel registro").arg(code)};
+    rows.close();
+    if (!Registro::isServerUri(access.source)) {
+        connection.execute(QStringLiteral("UPDATE ") + Students +
+                               QStringLiteral(" SET NomeAlunno = ? WHERE IdAlunno = ?"),
+                           {trimmed, code});
+        return;
+    }
+    // A server keeps no order of its own: an updated row would move to the
+    // end of the class. The class is written again in its order instead, in
+    // one statement.
+    connection.execute(QStringLiteral("WITH old AS (DELETE FROM ") + Students +
+                           QStringLiteral(" RETURNING IdAlunno, NomeAlunno, ctid) INSERT INTO ") +
+                           Students +
+                           QStringLiteral(" (IdAlunno, NomeAlunno) SELECT IdAlunno, CASE WHEN "
+                                          "IdAlunno = ? THEN ? ELSE NomeAlunno END FROM old "
+                                          "ORDER BY ctid"),
+                       {code, trimmed});
+}
+
+std::optional<qint32> testCode(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() != 3 || t.front() == u'0')
+        return std::nullopt;
+    for (const QChar c : t)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    return qint32(t.toInt());
+}
+
+QString testCodeRule()
+{
+    return QStringLiteral("il codice della verifica è di tre cifre, da 100 a 999: il programma "
+                          "dello studente lo legge nei primi tre caratteri del suo nome");
+}
+
+void addTestWithCode(const Access &access, const QString &code, const QString &name, qint32 page,
+                     qint32 number)
+{
+    const auto id = testCode(code);
+    if (!id)
+        throw Refused{testCodeRule()};
+    if (name.trimmed().isEmpty())
+        throw Refused{QStringLiteral("il titolo della verifica è vuoto")};
+    addTest(access, *id, name.trimmed(), page, number);
+}
+
+void addTest(const Access &access, qint32 id, const QString &name, qint32 page, qint32 number)
+{
+    Registro::Connection connection;
+    open(connection, access);
     if (testExists(connection, id))
         throw Refused{QStringLiteral("la verifica %1 è già nel registro").arg(id)};
     connection.execute(QStringLiteral("INSERT INTO Verifiche (IdVerifica, nome, pagina, numero, "
-                                      "bloccato) VALUES (?, ?, ?, ?, 0)"),
-                       {id, name, page, number});
+                                      "bloccato) VALUES (?, ?, ?, ?, ?)"),
+                       {id, name, page, number, false});
 }
 
-void setLocked(const QString &file, qint32 id, bool locked)
+void setLocked(const Access &access, qint32 id, bool locked)
 {
     Registro::Connection connection;
-    open(connection, file);
+    open(connection, access);
     requireTest(connection, id);
     connection.execute(QStringLiteral("UPDATE Verifiche SET bloccato = ? WHERE IdVerifica = ?"),
-                       {locked ? 1 : 0, id});
+                       {locked, id});
 }
 
-QList<Test> listTests(const QString &file)
+QList<Test> listTests(const Access &access)
 {
     Registro::Connection connection;
-    open(connection, file);
+    open(connection, access);
     QList<Test> tests;
     Registro::RowSet rows;
     rows.open(QStringLiteral("SELECT IdVerifica, nome, pagina, numero, bloccato FROM Verifiche "
@@ -126,17 +251,10 @@ QList<Test> listTests(const QString &file)
     return tests;
 }
 
-QList<ResultsTable::Student> classList(const QString &file)
+std::optional<ResultsTable::Result> findResult(const Access &access, qint32 test, qint32 student)
 {
     Registro::Connection connection;
-    open(connection, file);
-    return classList(connection);
-}
-
-std::optional<ResultsTable::Result> findResult(const QString &file, qint32 test, qint32 student)
-{
-    Registro::Connection connection;
-    open(connection, file);
+    open(connection, access);
     Registro::RowSet rows;
     rows.open(QStringLiteral("SELECT Data, Punteggio, NumComputer, Soluzione FROM Valutazioni "
                              "WHERE IdVerifica = ? AND IdAlunno = ?"),
@@ -146,25 +264,25 @@ std::optional<ResultsTable::Result> findResult(const QString &file, qint32 test,
     return resultOf(rows, student);
 }
 
-void deleteResult(const QString &file, qint32 test, qint32 student)
+void deleteResult(const Access &access, qint32 test, qint32 student)
 {
-    if (!findResult(file, test, student))
+    if (!findResult(access, test, student))
         throw Refused{QStringLiteral("nessun risultato dell'alunno %1 per la verifica %2")
                           .arg(student)
                           .arg(test)};
     Registro::Connection connection;
-    open(connection, file);
+    open(connection, access);
     connection.execute(QStringLiteral("DELETE FROM Valutazioni WHERE IdVerifica = ? AND "
                                       "IdAlunno = ?"),
                        {test, student});
 }
 
-QList<QStringList> results(const QString &file, qint32 id, QStringList *badRows)
+Sheet sheet(const Access &access, qint32 id)
 {
     Registro::Connection connection;
-    open(connection, file);
+    open(connection, access);
     requireTest(connection, id);
-    QList<ResultsTable::Result> found;
+    Sheet sheet;
     Registro::RowSet rows;
     rows.open(QStringLiteral("SELECT IdAlunno, Data, Punteggio, NumComputer, Soluzione "
                              "FROM Valutazioni WHERE IdVerifica = ?"),
@@ -176,18 +294,26 @@ QList<QStringList> results(const QString &file, qint32 id, QStringList *badRows)
             if (!code)
                 throw Failure(Registro::ValoreNonConvertibile,
                               QStringLiteral("IdAlunno non è un codice"));
-            found.append(resultOf(rows, *code));
+            sheet.results.append(resultOf(rows, *code));
         } catch (const Failure &failure) {
             // One bad row does not keep the class's results from the teacher.
-            if (badRows)
-                badRows->append(QStringLiteral("IdAlunno «%1», Data «%2»: %3")
-                                    .arg(Registro::toText(student),
-                                         Registro::toText(rows.value(QStringLiteral("Data"))),
-                                         failure.description()));
+            sheet.badRows.append(QStringLiteral("IdAlunno «%1», Data «%2»: %3")
+                                     .arg(Registro::toText(student),
+                                          Registro::toText(rows.value(QStringLiteral("Data"))),
+                                          failure.description()));
         }
     }
     rows.close();
-    return ResultsTable::rows(found, classList(connection));
+    sheet.classList = readClass(connection);
+    return sheet;
+}
+
+QList<QStringList> results(const Access &access, qint32 id, QStringList *badRows)
+{
+    const Sheet s = sheet(access, id);
+    if (badRows)
+        *badRows = s.badRows;
+    return ResultsTable::rows(s.results, s.classList);
 }
 
 } // namespace TeacherRegister

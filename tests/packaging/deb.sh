@@ -27,7 +27,9 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/files"
 cat >"$work/expected" <<'LIST'
 ./usr/bin/312ProgettazioneDB
 ./usr/bin/registro
+./usr/bin/registro-verifiche
 ./usr/share/applications/312ProgettazioneDB.desktop
+./usr/share/applications/registro-verifiche.desktop
 ./usr/share/doc/progettazione-db/changelog.Debian.gz
 ./usr/share/doc/progettazione-db/copyright
 ./usr/share/icons/hicolor/128x128/apps/312ProgettazioneDB.png
@@ -38,8 +40,10 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/icons/hicolor/32x32/apps/312ProgettazioneDB.png
 ./usr/share/icons/hicolor/48x48/apps/312ProgettazioneDB.png
 ./usr/share/icons/hicolor/64x64/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/64x64/apps/registro-verifiche.png
 ./usr/share/icons/hicolor/scalable/apps/312ProgettazioneDB.svg
 ./usr/share/man/man1/312ProgettazioneDB.1.gz
+./usr/share/man/man1/registro-verifiche.1.gz
 ./usr/share/man/man1/registro.1.gz
 LIST
 diff -u "$work/expected" "$work/files" || fail "the package's files"
@@ -64,12 +68,18 @@ for line in 'Exec=312ProgettazioneDB' 'Icon=312ProgettazioneDB' 'Type=Applicatio
 done
 grep -q '^Name\[it\]=.' "$entry" || fail "desktop entry lacks an Italian name"
 grep -q '^Comment\[it\]=.' "$entry" || fail "desktop entry lacks an Italian comment"
+console="$work/root/usr/share/applications/registro-verifiche.desktop"
+for line in 'Exec=registro-verifiche' 'Icon=registro-verifiche' 'Name=Registro delle verifiche' \
+    'Categories=Education;Qt;'; do
+    grep -qx "$line" "$console" || fail "console's desktop entry lacks $line"
+done
+grep -q '^Keywords=.' "$console" || fail "console's desktop entry lacks Keywords"
 grep -q '^Keywords=.' "$entry" || fail "desktop entry lacks Keywords"
 
 # Stripped, the symbols apart: one .debug file per program, by its build id.
 dpkg-deb -c "$ddeb" >"$work/symbols"
 version=$(field Version | sed 's/-[^-]*$//')
-for program in 312ProgettazioneDB registro; do
+for program in 312ProgettazioneDB registro registro-verifiche; do
     bin="$work/root/usr/bin/$program"
     file "$bin" | grep -q ', stripped' || fail "$program is not stripped: $(file "$bin")"
     id=$(file "$bin" | sed -n 's/.*BuildID\[sha1\]=\([0-9a-f]*\).*/\1/p')
@@ -107,6 +117,7 @@ if /usr/bin/registro create postgresql://nessuno@127.0.0.1:1/registro >"$work/pg
 fi
 # The installed command finds its libraries and the SQLite driver.
 /usr/bin/registro --help >/dev/null || fail "registro --help"
+QT_QPA_PLATFORM=offscreen /usr/bin/registro-verifiche --help >/dev/null || fail "registro-verifiche --help"
 /usr/bin/registro create "$work/registro.mdb" --demo >/dev/null || fail "registro create"
 # Another test, as a school installs it: a copy of the installed program.
 mkdir "$work/bin"

@@ -1,0 +1,90 @@
+#include "teacher/classresults.h"
+
+#include "core/answers.h"
+#include "teacher/answerkey.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace ClassResults {
+namespace {
+
+Line lineOf(const ResultsTable::Result &r)
+{
+    Line l;
+    l.code = r.student;
+    l.handedIn = true;
+    l.date = r.date;
+    l.score = r.score;
+    l.computer = r.computer;
+    l.answers = Answers::split(r.answers);
+    return l;
+}
+
+} // namespace
+
+QList<Line> lines(const TeacherRegister::Sheet &sheet)
+{
+    QHash<qint32, const ResultsTable::Result *> byStudent;
+    for (const ResultsTable::Result &r : sheet.results)
+        byStudent.insert(r.student, &r);
+    QList<Line> list;
+    QSet<qint32> inClass;
+    for (const ResultsTable::Student &s : sheet.classList) {
+        Line l;
+        if (const ResultsTable::Result *r = byStudent.value(s.code))
+            l = lineOf(*r);
+        else
+            l.answers = QStringList(Answers::Questions, QString());
+        l.code = s.code;
+        l.name = s.name;
+        list.append(l);
+        inClass.insert(s.code);
+    }
+    QList<Line> strays;
+    for (const ResultsTable::Result &r : sheet.results)
+        if (!inClass.contains(r.student)) {
+            strays.append(lineOf(r));
+            strays.back().inClass = false;
+        }
+    std::stable_sort(strays.begin(), strays.end(),
+                     [](const Line &a, const Line &b) { return a.code < b.code; });
+    return list + strays;
+}
+
+int handedIn(const QList<Line> &lines)
+{
+    return int(std::count_if(lines.begin(), lines.end(),
+                             [](const Line &l) { return l.inClass && l.handedIn; }));
+}
+
+int classSize(const QList<Line> &lines)
+{
+    return int(std::count_if(lines.begin(), lines.end(), [](const Line &l) { return l.inClass; }));
+}
+
+Chart chart(const QList<ResultsTable::Result> &results)
+{
+    Chart c;
+    c.results = int(results.size());
+    c.scores = QList<int>(10, 0);
+    const QList<AnswerKey::Question> &key = AnswerKey::questions();
+    QList<int> right(key.size(), 0);
+    for (const ResultsTable::Result &r : results) {
+        const QStringList answers = Answers::split(r.answers);
+        for (qsizetype q = 0; q < key.size(); ++q)
+            if (AnswerKey::fullyRight(key[q], answers.value(q)))
+                ++right[q];
+        bool number = false;
+        const int score = r.score.trimmed().toInt(&number);
+        if (number)
+            ++c.scores[std::clamp(score / 10, 0, 9)];
+    }
+    if (c.results > 0)
+        for (const int n : right)
+            c.fullyRight.append(double(n) / c.results);
+    return c;
+}
+
+} // namespace ClassResults

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "teacher/teacherregister.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A test's results as the teacher watches them: every student of the class,
+// handed in or not, and what the class got right.
+namespace ClassResults {
+
+struct Line
+{
+    qint32 code = 0;
+    QString name;        // empty for a code the class list lacks
+    bool inClass = true; // false: a result of a code the class list lacks
+    bool handedIn = false;
+    QDate date;
+    QString score;
+    QString computer;
+    QStringList answers; // one a question, cut as the results export cuts them
+
+    bool operator==(const Line &) const = default;
+};
+
+// The class in its order, then results of codes the class lacks, by code.
+QList<Line> lines(const TeacherRegister::Sheet &sheet);
+
+// How many students of the class have handed in.
+int handedIn(const QList<Line> &lines);
+int classSize(const QList<Line> &lines);
+
+struct Chart
+{
+    int results = 0;
+    // For questions 1 to 4, the share (0 to 1) of the results with every
+    // group right; empty when there are no results.
+    QList<double> fullyRight;
+    // Scores in ten bins: 0-9, 10-19, ..., 90-100.
+    QList<int> scores;
+};
+
+Chart chart(const QList<ResultsTable::Result> &results);
+
+} // namespace ClassResults

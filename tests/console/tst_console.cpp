@@ -1,0 +1,487 @@
+#include "console/access.h"
+#include "console/chart.h"
+#include "console/classpage.h"
+#include "console/importdialog.h"
+#include "console/mainwindow.h"
+#include "console/resultspage.h"
+#include "console/testspage.h"
+#include "platform/messagebox.h"
+#include "register/location.h"
+#include "tests/register/pgserver.h"
+#include "tests/register/registerfixture.h"
+#include "tests/support/gui.h"
+#include "tests/support/testmain.h"
+#include "tests/teacher/answerstrings.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace AnswerStrings;
+
+namespace {
+const QString Students = QStringLiteral("\"elencoALunni5°Attuale\"");
+
+// A stored result as the student's program leaves it.
+QString result(int student, int score, const QString &computer, const QString &answers,
+               int test = 312)
+{
+    return QStringLiteral("INSERT INTO Valutazioni (IdAlunno, IdVerifica, Data, Punteggio, "
+                          "NumComputer, Soluzione) VALUES (%1, %2, '2026-12-18', %3, '%4', '%5')")
+        .arg(student)
+        .arg(test)
+        .arg(score)
+        .arg(computer, QString(answers).replace(u'\'', QStringLiteral("''")));
+}
+
+// Question 1 right, the rest left empty.
+QString onlyFirstRight()
+{
+    return QString(NothingChosen)
+        .replace(QStringLiteral("NEL DB? "), QStringLiteral("NEL DB? §4§ - "));
+}
+
+QStringList boxes;
+
+// The register of a case as the teacher's console opens it: the file, or the
+// server as its owner (the teachers' side of the throwaway server).
+struct Console
+{
+    explicit Console(bool server)
+    {
+        fx.makePrimary(RegisterFixture::engineOf(server));
+        source = server ? RegisterFixture::server()->adminUri(fx.database()) : fx.primaryFile();
+        window = std::make_unique<MainWindow>();
+        window->resultsPage()->setInterval(std::chrono::milliseconds(200));
+        window->show();
+        opened = window->openRegister(source);
+    }
+
+    // The results page in front, reading the register by itself.
+    ResultsPage *showResults() const
+    {
+        window->pages()->setCurrentWidget(window->resultsPage());
+        return window->resultsPage();
+    }
+
+    QByteArray registro(const QStringList &args) const
+    {
+        QProcess p;
+        p.start(QStringLiteral(REGISTRO_EXE), args);
+        p.waitForFinished();
+        return p.readAllStandardOutput();
+    }
+
+    RegisterFixture fx;
+    QString source;
+    std::unique_ptr<MainWindow> window;
+    bool opened = false;
+};
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+}
+
+// The rows of a view, each the texts of the given columns joined by "|".
+QStringList rowsOf(const QAbstractItemModel *model, const QList<int> &columns)
+{
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (const int c : columns)
+            cells << model->index(r, c).data().toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+int rowOf(QTableView *view, const QString &name)
+{
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, 0).data().toString() == name)
+            return r;
+    return -1;
+}
+} // namespace
+
+class TestConsole : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RegisterFixture::startServer();
+        MessageBox::setObserver([](const MessageBox::Shown &s) { boxes << s.text; });
+    }
+    void cleanupTestCase() { RegisterFixture::stopServer(); }
+    void init()
+    {
+        boxes.clear();
+        // A box no case expects is answered, and shows in the case's failure.
+        MessageBox::presetAnswers(QList<MessageBox::Answer>(20, MessageBox::Answer::Ok));
+    }
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            qWarning() << "boxes:" << boxes;
+    }
+
+    void importPreview_data();
+    void importPreview();
+    void renameStudent_data() { RegisterFixture::bothEngines(); }
+    void renameStudent();
+    void lockSwitchAndNewTest_data() { RegisterFixture::bothEngines(); }
+    void lockSwitchAndNewTest();
+    void resultsOfAClassWithSomeMissing_data() { RegisterFixture::bothEngines(); }
+    void resultsOfAClassWithSomeMissing();
+    void deleteAfterConfirmation_data() { RegisterFixture::bothEngines(); }
+    void deleteAfterConfirmation();
+    void chartValues_data() { RegisterFixture::bothEngines(); }
+    void chartValues();
+    void thisComputersRegister();
+    void teacherRoleOnTheServer();
+};
+
+void TestConsole::importPreview_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("rows");   // Riga|Alunno|Codice
+    QTest::addColumn<QStringList>("faults"); // every faulty line
+    const QByteArray bad = "NomeAlunno;IdAlunno\r\n"
+                           "Verdi Anna;201\r\n"
+                           "Neri Carlo;due\r\n"
+                           ";202\r\n"
+                           "Gialli Ugo;201\r\n"
+                           "Blu Ada;203;x\r\n";
+    const QByteArray taken = "NomeAlunno;IdAlunno\nVerdi Anna;201\nRossi Bis;101\n";
+    const QByteArray good = "Cognome,Nome,IdAlunno\nVerdi,Anna,201\nNeri,Carlo,202\n";
+    for (const bool server : {false, true}) {
+        const char *engine = server ? "server" : "file";
+        QTest::addRow("%s: every faulty line with its reason", engine)
+            << server << bad << QStringList{"2|Verdi Anna|201"}
+            << QStringList{
+                   "riga 3: il codice \"due\" non è un numero intero da 1 a 2147483647",
+                   "riga 4: manca il nome dello studente",
+                   "riga 5: il codice 201 è già alla riga 2",
+                   "riga 6: la riga ha più campi dell'intestazione (un separatore in un nome "
+                   "senza virgolette?)"};
+        QTest::addRow("%s: a code the register has", engine)
+            << server << taken << QStringList{"2|Verdi Anna|201", "3|Rossi Bis|101"}
+            << QStringList{"riga 3: il codice 101 è già nel registro (Rossi Giulia)"};
+        QTest::addRow("%s: a sound file is added in its order", engine)
+            << server << good << QStringList{"2|Verdi Anna|201", "3|Neri Carlo|202"}
+            << QStringList{};
+    }
+}
+
+void TestConsole::importPreview()
+{
+    QFETCH(bool, server);
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, faults);
+    Console c(server);
+    QVERIFY(c.opened);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("classe.csv"), csv);
+
+    QStringList shownRows, shownFaults;
+    bool addable = true;
+    Gui::ModalScript script;
+    script.then([&](QWidget *w) {
+        auto *dialog = qobject_cast<ImportDialog *>(w);
+        QVERIFY(dialog);
+        shownRows = rowsOf(dialog->findChild<QTableWidget *>("rows")->model(), {0, 1, 2});
+        auto *list = dialog->findChild<QListWidget *>("faults");
+        for (int i = 0; i < list->count(); ++i)
+            shownFaults << list->item(i)->text();
+        auto *add = dialog->findChild<QPushButton *>("add");
+        addable = add->isEnabled();
+        // A person clicks where they can: "Aggiungi" when it is on, else "Annulla".
+        Gui::click(addable ? add : Gui::button(dialog, QStringLiteral("Annulla")));
+    });
+    c.window->classPage()->importFile(path);
+    QVERIFY(script.finished());
+    QCOMPARE(shownRows, rows);
+    QCOMPARE(shownFaults, faults);
+    QCOMPARE(addable, faults.isEmpty());
+
+    const QVariantList names =
+        c.fx.columnPrimary(QStringLiteral("SELECT NomeAlunno FROM ") + Students);
+    if (faults.isEmpty()) {
+        QCOMPARE(names.size(), 22);
+        QCOMPARE(names.mid(20), (QVariantList{"Verdi Anna", "Neri Carlo"}));
+        auto *table = c.window->classPage()->findChild<QTableWidget *>("classTable");
+        QCOMPARE(table->rowCount(), 22);
+        QCOMPARE(table->item(21, 1)->text(), QStringLiteral("Neri Carlo"));
+    } else {
+        QCOMPARE(names.size(), 20); // nothing written
+    }
+}
+
+void TestConsole::renameStudent()
+{
+    QFETCH(bool, server);
+    Console c(server);
+    QVERIFY(c.opened);
+    auto *table = c.window->classPage()->findChild<QTableWidget *>("classTable");
+    QCOMPARE(table->item(2, 1)->text(), QStringLiteral("Bianchi Niccolò"));
+    table->selectRow(2);
+    Gui::ModalScript script;
+    script.then([](QWidget *w) {
+        auto *edit = w->findChild<QLineEdit *>();
+        QCOMPARE(edit->text(), QStringLiteral("Bianchi Niccolò"));
+        edit->setText(QStringLiteral("Bianchi Nicola"));
+        Gui::click(Gui::button(w, QStringLiteral("OK")));
+    });
+    c.window->classPage()->renameSelected();
+    QVERIFY(script.finished());
+    QCOMPARE(c.fx.columnPrimary(QStringLiteral("SELECT NomeAlunno FROM ") + Students +
+                                QStringLiteral(" WHERE IdAlunno = 103")),
+             QVariantList{"Bianchi Nicola"});
+    QCOMPARE(table->item(2, 1)->text(), QStringLiteral("Bianchi Nicola"));
+}
+
+void TestConsole::lockSwitchAndNewTest()
+{
+    QFETCH(bool, server);
+    Console c(server);
+    QVERIFY(c.opened);
+    auto *table = c.window->testsPage()->findChild<QTableWidget *>("testsTable");
+    QCOMPARE(rowsOf(table->model(), {0, 2, 3, 4}),
+             (QStringList{"312|120|4|no", "313|124|7|sì", "314|126|2|no"}));
+    const QString locked =
+        QStringLiteral("SELECT IdVerifica FROM Verifiche WHERE bloccato ORDER BY IdVerifica");
+    // The switch of 312 on, as the check box's click sets it, then 313 off.
+    table->item(0, 4)->setCheckState(Qt::Checked);
+    QCOMPARE(c.fx.columnPrimary(locked), (QVariantList{312, 313}));
+    table->item(1, 4)->setCheckState(Qt::Unchecked);
+    QCOMPARE(c.fx.columnPrimary(locked), QVariantList{312});
+    QTRY_COMPARE(rowsOf(table->model(), {0, 4}), (QStringList{"312|sì", "313|no", "314|no"}));
+
+    // A code that is not three digits is refused and the dialog stays for
+    // another; then the test is added, unlocked.
+    MessageBox::presetAnswers({MessageBox::Answer::Ok});
+    Gui::ModalScript script;
+    auto fill = [](const QString &code) {
+        return [code](QWidget *w) {
+            w->findChild<QLineEdit *>("code")->setText(code);
+            w->findChild<QLineEdit *>("title")->setText(QStringLiteral("Officina: auto e pezzi"));
+            w->findChild<QSpinBox *>("page")->setValue(130);
+            w->findChild<QSpinBox *>("number")->setValue(3);
+            Gui::click(Gui::button(w, QStringLiteral("Aggiungi")));
+        };
+    };
+    script.then(fill(QStringLiteral("31"))).then(fill(QStringLiteral("315")));
+    c.window->testsPage()->addTest();
+    QVERIFY(script.finished());
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(QStringLiteral("Il codice della verifica è di tre cifre")),
+             qPrintable(boxes[0]));
+    QCOMPARE(c.fx.columnPrimary(QStringLiteral("SELECT nome || '|' || pagina || '|' || numero "
+                                               "FROM Verifiche WHERE IdVerifica = 315 AND NOT "
+                                               "bloccato")),
+             QVariantList{"Officina: auto e pezzi|130|3"});
+    QCOMPARE(table->rowCount(), 4);
+}
+
+void TestConsole::resultsOfAClassWithSomeMissing()
+{
+    QFETCH(bool, server);
+    Console c(server);
+    QVERIFY(c.opened);
+    c.fx.execPrimary({result(103, 100, QStringLiteral("7"), AllRight),
+                      result(110, 0, QStringLiteral("2"), NothingChosen),
+                      result(999, 45, QStringLiteral("altro"), onlyFirstRight()),
+                      result(101, 80, QStringLiteral("3"), AllRight, 313)});
+    ResultsPage *page = c.showResults();
+    page->chooseTest(312);
+    QTRY_COMPARE(page->handedInText(), QStringLiteral("2 di 20 consegnate"));
+    QCOMPARE(c.window->windowTitle(),
+             QStringLiteral("Registro delle verifiche - verifica 312: 2 di 20 consegnate"));
+
+    QTableView *view = page->table();
+    QCOMPARE(view->model()->rowCount(), 21);
+    const QStringList rows = rowsOf(view->model(), {0, 1, 2, 3, 4, 5, 6, 7});
+    QCOMPARE(rows[0], QStringLiteral("Rossi Giulia|101|no|||||"));
+    QCOMPARE(rows[2],
+             QStringLiteral("Bianchi Niccolò|103|sì|2026-12-18|100|7|§4§|") + AllRightAnswers[1]);
+    QCOMPARE(rows[9],
+             QStringLiteral("Moretti Luca|110|sì|2026-12-18|0|2||") + NothingChosenAnswers[1]);
+    QCOMPARE(rows[20], QStringLiteral("(non in classe)|999|sì|2026-12-18|45|altro|§4§|") +
+                           NothingChosenAnswers[1]);
+
+    // Sorted by score from its header, highest first.
+    auto *header = view->horizontalHeader();
+    const QPoint score(header->sectionViewportPosition(4) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, score);
+    if (header->sortIndicatorOrder() == Qt::AscendingOrder)
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, score);
+    QCOMPARE(rowsOf(view->model(), {1}).mid(0, 3), (QStringList{"103", "999", "110"}));
+
+    // A result stored meanwhile shows at the next reading, with no input.
+    c.fx.execPrimary({result(104, 57, QStringLiteral("5"), onlyFirstRight())});
+    QTRY_COMPARE_WITH_TIMEOUT(page->handedInText(), QStringLiteral("3 di 20 consegnate"), 2000);
+    QCOMPARE(view->model()->rowCount(), 21);
+
+    // The export is the file registro results writes.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("risultati.csv"));
+    QVERIFY(page->exportTo(file));
+    QFile exported(file);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    const QByteArray bytes = exported.readAll();
+    QCOMPARE(bytes, c.registro({QStringLiteral("results"), c.source, QStringLiteral("312")}));
+    QVERIFY(bytes.contains("Esposito Mattia"));
+}
+
+void TestConsole::deleteAfterConfirmation()
+{
+    QFETCH(bool, server);
+    Console c(server);
+    QVERIFY(c.opened);
+    c.fx.execPrimary({result(103, 100, QStringLiteral("7"), AllRight),
+                      result(104, 40, QStringLiteral("8"), onlyFirstRight())});
+    ResultsPage *page = c.showResults();
+    QTRY_COMPARE(page->handedInText(), QStringLiteral("2 di 20 consegnate"));
+    const QString rows = QStringLiteral("SELECT IdAlunno FROM Valutazioni ORDER BY IdAlunno");
+
+    page->table()->selectRow(rowOf(page->table(), QStringLiteral("Bianchi Niccolò")));
+    MessageBox::presetAnswers({MessageBox::Answer::No});
+    page->deleteSelected();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].contains(QStringLiteral("Bianchi Niccolò")) &&
+                 boxes[0].contains(QStringLiteral("verifica 312 «Catasto dei terreni")),
+             qPrintable(boxes[0]));
+    QCOMPARE(c.fx.columnPrimary(rows), (QVariantList{103, 104}));
+
+    MessageBox::presetAnswers({MessageBox::Answer::Yes});
+    page->deleteSelected();
+    QCOMPARE(c.fx.columnPrimary(rows), QVariantList{104});
+    QCOMPARE(page->handedInText(), QStringLiteral("1 di 20 consegnate"));
+    QCOMPARE(page->table()->model()->index(rowOf(page->table(), "Bianchi Niccolò"), 2).data(),
+             QVariant("no"));
+
+    // A student who has not handed in has nothing to delete: no question.
+    boxes.clear();
+    MessageBox::presetAnswers({MessageBox::Answer::Ok});
+    page->deleteSelected();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].startsWith(QStringLiteral("Scegliete")));
+    QCOMPARE(c.fx.columnPrimary(rows), QVariantList{104});
+}
+
+void TestConsole::chartValues()
+{
+    QFETCH(bool, server);
+    Console c(server);
+    QVERIFY(c.opened);
+    // Four results: two all right, one with question 1 only, one with nothing.
+    c.fx.execPrimary({result(101, 100, QStringLiteral("1"), AllRight),
+                      result(102, 97, QStringLiteral("2"), AllRight),
+                      result(103, 6, QStringLiteral("3"), onlyFirstRight()),
+                      result(104, 0, QStringLiteral("4"), NothingChosen)});
+    ResultsPage *page = c.showResults();
+    QTRY_COMPARE(page->handedInText(), QStringLiteral("4 di 20 consegnate"));
+    const ClassResults::Chart chart = page->chart()->chart();
+    QCOMPARE(chart.results, 4);
+    QCOMPARE(chart.fullyRight, (QList<double>{0.75, 0.5, 0.5, 0.5}));
+    QCOMPARE(chart.scores, (QList<int>{2, 0, 0, 0, 0, 0, 0, 0, 0, 2}));
+}
+
+void TestConsole::thisComputersRegister()
+{
+    RegisterFixture fx;
+    fx.make(fx.fallbackFile());
+    // No register on the share: the one on F:, by the student program's rules.
+    QCOMPARE(ConsoleAccess::thisComputer(), fx.fallbackFile());
+    fx.make(fx.primaryFile());
+    QCOMPARE(ConsoleAccess::thisComputer(), fx.primaryFile());
+    MainWindow w;
+    QVERIFY(w.openRegister(ConsoleAccess::thisComputer()));
+    QCOMPARE(ConsoleAccess::recent().front(), fx.primaryFile());
+    // A file that is no register is refused, and the open one stays.
+    QTemporaryDir dir;
+    QVERIFY(!w.openRegister(writeFile(dir, QStringLiteral("x.mdb"), "non un registro")));
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(w.access().source, fx.primaryFile());
+}
+
+void TestConsole::teacherRoleOnTheServer()
+{
+    RegisterFixture fx;
+    fx.makePrimary(RegisterFixture::Engine::Server);
+    PgServer *pg = RegisterFixture::server();
+    const QString password = QStringLiteral("segreta-%1").arg(QDateTime::currentMSecsSinceEpoch());
+    // The teachers' role of the school's set-up, with a password of its own.
+    QCOMPARE(pg->exec(QStringLiteral("postgres"),
+                      {QStringLiteral("ALTER ROLE prof PASSWORD '%1'").arg(password)}),
+             QString());
+    // This computer's register is the server's, with the teachers' role in
+    // place of the classroom's: "prof" until another one is used.
+    ConsoleAccess::setTeacherRole({});
+    const QString uri = ConsoleAccess::thisComputer();
+    QVERIFY2(uri.startsWith(QStringLiteral("postgresql://prof@127.0.0.1:")), qPrintable(uri));
+
+    // No password file line for the role: the console asks, once wrong, then right.
+    MainWindow w;
+    Gui::ModalScript script;
+    auto type = [](const QString &text) {
+        return [text](QWidget *dialog) {
+            dialog->findChild<QLineEdit *>()->setText(text);
+            Gui::click(Gui::button(dialog, QStringLiteral("OK")));
+        };
+    };
+    QString second;
+    script.then(type(QStringLiteral("sbagliata"))).then([&](QWidget *dialog) {
+        second = dialog->findChild<QLabel *>()->text();
+        type(password)(dialog);
+    });
+    QVERIFY(w.openRegister(uri));
+    QVERIFY(script.finished());
+    QVERIFY2(second.startsWith(QStringLiteral("La password non è stata accettata")),
+             qPrintable(second));
+    QCOMPARE(w.testsPage()->tests().size(), 3);
+    // The password is nowhere in the settings.
+    for (const char *app : {"registro-verifiche", "VuvaDuruzozaziv"}) {
+        QFile settings(QSettings(QStringLiteral("VuvaDuruzozaziv"), QLatin1String(app)).fileName());
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(!settings.readAll().contains(password.toUtf8()));
+    }
+
+    // With a line in the password file nothing is asked.
+    QFile pgpass(qEnvironmentVariable("PGPASSFILE"));
+    QVERIFY(pgpass.open(QIODevice::Append));
+    pgpass.write(QStringLiteral("127.0.0.1:%1:*:prof:%2\n").arg(pg->port()).arg(password).toUtf8());
+    pgpass.close();
+    MainWindow again;
+    QVERIFY(again.openRegister(uri));
+    QCOMPARE(again.access().password, QString());
+
+    // The classroom's role may only add results: refused.
+    QVERIFY(!again.openRegister(pg->classroomUri(fx.database())));
+    QVERIFY2(boxes.size() == 1 && boxes[0].contains(QStringLiteral("«aula» può soltanto")),
+             qPrintable(boxes.join(u'\n')));
+    QCOMPARE(again.access().source, uri);
+}
+
+VUVA_TEST_MAIN(TestConsole)
+#include "tst_console.moc"

@@ -1,0 +1,117 @@
+// Pictures of the teacher's console for the README: the built console on a
+// display of its own, on a register where most of the class has handed in.
+//   e2e_console_screenshots FOLDER
+#include "register/make.h"
+#include "tests/e2e/student.h"
+#include "tests/e2e/teacherconsole.h"
+#include "tests/teacher/answerstrings.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+bool fail(const char *what)
+{
+    std::fprintf(stderr, "console screenshots: %s\n", what);
+    return false;
+}
+
+// An answers string with the questions in `wrong` (1 to 4) answered wrongly.
+QString answers(const QList<int> &wrong)
+{
+    QString s = AnswerStrings::AllRight;
+    if (wrong.contains(1))
+        s.replace(QStringLiteral("§4§"), QStringLiteral("§3§"));
+    if (wrong.contains(2))
+        s.replace(QStringLiteral("Province  §Nè entità, né attributo§"),
+                  QStringLiteral("Province  §Entità§"));
+    if (wrong.contains(3))
+        s.replace(QStringLiteral("TERRENO-COMUNE §N : M§"),
+                  QStringLiteral("TERRENO-COMUNE §1 : N§"));
+    if (wrong.contains(4))
+        s.replace(QStringLiteral("§TIPO DI COLTURA TERRENO COMUNE PROPRIETARIO "),
+                  QStringLiteral("§TERRENO TIPO DI COLTURA COMUNE PROPRIETARIO "));
+    return s;
+}
+
+bool fillClass(const QString &file)
+{
+    struct Handed
+    {
+        int student;
+        int score;
+        QList<int> wrong;
+    };
+    const Handed handed[] = {
+        {101, 100, {}},       {102, 77, {3}},          {103, 91, {2}}, {104, 66, {1, 3}},
+        {106, 43, {2, 3, 4}}, {107, 100, {}},          {108, 80, {4}}, {109, 54, {1, 2, 3}},
+        {111, 86, {3}},       {112, 71, {1, 4}},       {113, 97, {}},  {115, 60, {2, 3}},
+        {117, 89, {2}},       {119, 31, {1, 2, 3, 4}},
+    };
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const Handed &h : handed)
+        if (!Student::exec(file, QStringLiteral("INSERT INTO Valutazioni (IdAlunno, IdVerifica, "
+                                                "Data, Punteggio, NumComputer, Soluzione) VALUES "
+                                                "(%1, 312, '%2', %3, '%4', '%5')")
+                                     .arg(h.student)
+                                     .arg(today)
+                                     .arg(h.score)
+                                     .arg(h.student % 14 + 1)
+                                     .arg(answers(h.wrong))))
+            return false;
+    return true;
+}
+
+bool run(const XSession &x, const QString &out)
+{
+    QTemporaryDir folder;
+    const Computer computer(folder.path());
+    if (!RegistroNuovo::create(computer.primaryFile(), true).isEmpty() ||
+        !fillClass(computer.primaryFile()))
+        return fail("the register could not be made");
+    TeacherConsole console(x, computer, {QStringLiteral("--verifica"), QStringLiteral("312")});
+    if (!console.started())
+        return fail("the console did not start");
+    auto shot = [&](const char *name, qulonglong window) {
+        QThread::msleep(600); // the page painted
+        const QString file = out + u'/' + QString::fromLatin1(name) + QStringLiteral(".png");
+        if (x.screenshot(file, window))
+            std::printf("%s\n", qPrintable(file));
+    };
+    const qulonglong window = x.waitForWindow(TeacherConsole::title(312, 14, 20), 30000);
+    if (!window)
+        return fail("no console window");
+    x.activate(window);
+    shot("console-risultati", window);
+    x.key(QStringLiteral("alt+l"));
+    shot("console-classe", window);
+    x.key(QStringLiteral("alt+v"));
+    shot("console-verifiche", window);
+    x.key(QStringLiteral("alt+r"));
+    QThread::msleep(300);
+    x.key(QStringLiteral("alt+g"));
+    const qulonglong chart = x.waitForWindow(QStringLiteral("^Grafico della verifica 312$"));
+    if (!chart)
+        return fail("no chart window");
+    shot("console-grafico", chart);
+    return true;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString out =
+        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots"))
+            .absolutePath();
+    QDir().mkpath(out);
+    XSession x;
+    if (!x.isUp())
+        return fail("Xvfb did not start"), 1;
+    return run(x, out) ? 0 : 1;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "tests/e2e/student.h"
+
+#include <QProcess>
+#include <QStringList>
+
+// The teacher's console running on a computer of the classroom, with that
+// computer's settings and register; killed if a test leaves it running.
+class TeacherConsole
+{
+public:
+    TeacherConsole(const XSession &x, const Computer &computer, const QStringList &args = {});
+    ~TeacherConsole();
+    bool started() { return m_process.waitForStarted(10000); }
+    QString output() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+    // The title its window has while it shows `test`: "... verifica 312: N di M consegnate".
+    static QString title(int test, int handedIn, int classSize);
+
+private:
+    QProcess m_process;
+};
