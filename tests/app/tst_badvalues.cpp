@@ -7,12 +7,12 @@
 #include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
+#include "tests/teacher/registrorun.h"
 #include "windows/login/frmabout.h"
 #include "windows/panel/frmvalutazione.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QProcess>
 #include <QTimer>
 
 #include <cstdio>
@@ -154,21 +154,18 @@ void TestBadValues::inTheRegister()
     Module1::controllaVerificaEffettuata();
     QCOMPARE(shown, warning.isEmpty() ? QStringList() : QStringList{warning});
 
-    QProcess registro;
-    registro.start(QStringLiteral(REGISTRO_EXE),
-                   {QStringLiteral("results"), fx.primaryFile(), QStringLiteral("312")});
-    QVERIFY(registro.waitForFinished(30000));
-    QCOMPARE(registro.exitCode(), 0);
-    const Csv::Table table = Csv::read(registro.readAllStandardOutput());
+    const RegistroRun run =
+        registro({QStringLiteral("results"), fx.primaryFile(), QStringLiteral("312")});
+    QCOMPARE(run.status, 0);
+    const Csv::Table table = Csv::read(run.out);
     QCOMPARE(table.rows.size(), 2);
     QCOMPARE(table.rows[1].fields.mid(0, 4),
              (QStringList{"Esposito Mattia", "104", "2008-03-01", "80"}));
-    const QString err = QString::fromLocal8Bit(registro.readAllStandardError());
     if (leftOut.isEmpty())
-        QCOMPARE(err, QString());
+        QCOMPARE(run.err, QString());
     else
-        QVERIFY2(err.startsWith("registro results: " + leftOut) && err.count(u'\n') == 1,
-                 qPrintable(err));
+        QVERIFY2(run.err.startsWith("registro results: " + leftOut) && run.err.count(u'\n') == 1,
+                 qPrintable(run.err));
 }
 
 void TestBadValues::testCodeAndLock_data()

@@ -4,6 +4,7 @@
 #include "tests/register/lockholder.h"
 #include "tests/register/registerfixture.h"
 #include "tests/support/coretestmain.h"
+#include "tests/teacher/registrorun.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -181,32 +182,23 @@ void TestPendingQueue::teacherListsAndDelivers()
     fx.makePrimary(RegisterFixture::Engine::File);
     QTemporaryDir dir;
     Pending::Queue(dir.path()).add(resultOf(104));
-    auto registro = [](const QStringList &args) {
-        QProcess p;
-        p.start(QStringLiteral(REGISTRO_EXE), args);
-        p.waitForFinished(30000);
-        return std::make_tuple(p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-                               QString::fromLocal8Bit(p.readAllStandardError()));
-    };
-
-    auto [status, out, err] = registro({QStringLiteral("pending"), dir.path()});
-    QCOMPARE(status, 0);
-    const QStringList lines = out.trimmed().split(u'\n');
+    RegistroRun r = registro({QStringLiteral("pending"), dir.path()});
+    QCOMPARE(r.status, 0);
+    const QStringList lines = r.text().trimmed().split(u'\n');
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[1].startsWith("in attesa\t104\tStudente 104\t312\t2008-03-05\t57\t7\t"),
              qPrintable(lines[1]));
-    QCOMPARE(err, QString());
+    QCOMPARE(r.err, QString());
 
-    std::tie(status, out, err) =
-        registro({QStringLiteral("deliver"), dir.path(), fx.primaryFile() + ".missing"});
-    QCOMPARE(status, 1);
-    QVERIFY2(err.startsWith("registro deliver: Impossibile trovare il file"), qPrintable(err));
+    r = registro({QStringLiteral("deliver"), dir.path(), fx.primaryFile() + ".missing"});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.startsWith("registro deliver: Impossibile trovare il file"), qPrintable(r.err));
     QCOMPARE(Pending::Queue(dir.path()).entries().size(), 1);
 
-    std::tie(status, out, err) =
-        registro({QStringLiteral("deliver"), dir.path(), fx.primaryFile()});
-    QCOMPARE(status, 0);
-    QCOMPARE(out, "1 consegnati, 0 messi da parte perché già nel registro, 0 ancora in attesa\n");
+    r = registro({QStringLiteral("deliver"), dir.path(), fx.primaryFile()});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.text(),
+             "1 consegnati, 0 messi da parte perché già nel registro, 0 ancora in attesa\n");
     QCOMPARE(rowsIn(fx), QStringList{"104|57|7|a§b§"});
     QVERIFY(Pending::Queue(dir.path()).entries().isEmpty());
 }
