@@ -182,20 +182,16 @@ void registraRisultato()
             cn.close();
             return Steps::Stop;
         }
-        const bool registerStep = n >= 10 && n <= 12;
-        if (registerStep && Registro::isTransientForWriting(failure)) {
-            // Busy, away or cut off: the student may try again, from a clean
-            // connection, rather than leave the result behind.
-            cn.close();
-            qCWarning(lcStorage).noquote()
-                << QStringLiteral("passo %1 non riuscito: %2").arg(n).arg(failure.description());
-            if (askToRetry())
-                return Steps::goTo(10);
-            MessageBox::show(failure.description());
-            return keep();
-        }
         qCWarning(lcStorage).noquote()
             << QStringLiteral("passo %1 non riuscito: %2").arg(n).arg(failure.description());
+        const bool registerStep = n >= 10 && n <= 12;
+        // Busy, away or cut off: the student may try again, from a clean
+        // connection, rather than leave the result behind.
+        if (registerStep && Registro::isTransientForWriting(failure)) {
+            cn.close();
+            if (askToRetry())
+                return Steps::goTo(10);
+        }
         MessageBox::show(failure.description());
         return registerStep ? keep() : Steps::Next;
     };
