@@ -315,8 +315,9 @@ void ResultsPage::deleteSelected()
             .arg(name, line->score)
             .arg(test())
             .arg(m_choice->currentText().section(QStringLiteral(" – "), 1));
+    // Enter keeps the result: a deleted one cannot be had back.
     if (MessageBox::show(text, MessageBox::Buttons::YesNo, MessageBox::Icon::Exclamation,
-                         ConsoleAccess::title()) != MessageBox::Answer::Yes)
+                         ConsoleAccess::title(), MessageBox::Answer::No) != MessageBox::Answer::Yes)
         return;
     if (ConsoleAccess::attempt(
             [&] { TeacherRegister::deleteResult(m_access, test(), line->code); }))

@@ -1,7 +1,9 @@
 #include "platform/form.h"
 
+#include <QAccessibleWidget>
 #include <QEventLoop>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QPointer>
 
 #include <utility>
@@ -19,9 +21,21 @@ std::vector<Entry> &registry()
     static std::vector<Entry> r;
     return r;
 }
+
+// A window is read out as a window, a dialog or an alert, never as a filler.
+QAccessibleInterface *formAccessible(const QString &, QObject *object)
+{
+    if (auto *form = qobject_cast<Form *>(object); form && form->isWindow())
+        return new QAccessibleWidget(form, form->accessibleRole());
+    return nullptr;
+}
 } // namespace
 
-Form::Form(QWidget *parent) : QWidget(parent, Qt::Window) {}
+Form::Form(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    static const bool installed = (QAccessible::installFactory(formAccessible), true);
+    Q_UNUSED(installed);
+}
 
 QString Form::tag() const
 {
@@ -83,6 +97,16 @@ void Form::applyOuterHeight()
         setFixedHeight(height);
     else
         resize(width(), height);
+}
+
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Form::hideEvent(QHideEvent *event)

@@ -2,6 +2,7 @@
 
 #include "core/children.h"
 
+#include <QAccessible>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,11 @@ public:
     // Outer height in twips, title bar and frame included.
     void setOuterHeight(int twips);
 
+    // What a screen reader calls the window: a window unless said otherwise
+    // before it is first shown (a dialog for those that take input modally).
+    QAccessible::Role accessibleRole() const { return m_accessibleRole; }
+    void setAccessibleRole(QAccessible::Role role) { m_accessibleRole = role; }
+
     // A control of the design; a wrong name stops the program (children.h).
     template <class T = QWidget> T *control(const QString &name) const
     {
@@ -49,11 +55,14 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    // Escape does what the close box does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void applyOuterHeight();
 
     int m_outerHeightTwips = 0;
+    QAccessible::Role m_accessibleRole = QAccessible::Window;
 
     friend class Forms;
 };

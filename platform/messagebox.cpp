@@ -49,7 +49,7 @@ protected:
 };
 } // namespace
 
-Answer show(const QString &text, Buttons buttons, Icon icon, const QString &title)
+Answer show(const QString &text, Buttons buttons, Icon icon, const QString &title, Answer preferred)
 {
     const Shown shown{text, title.isEmpty() ? Program::title() : title, buttons, icon};
     // What the student was told, on one line of the log.
@@ -78,8 +78,8 @@ Answer show(const QString &text, Buttons buttons, Icon icon, const QString &titl
     if (buttons == Buttons::YesNo) {
         box.yesNo = true;
         yes = box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
-        box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+        box.setDefaultButton(preferred == Answer::No ? no : yes);
     } else {
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);

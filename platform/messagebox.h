@@ -22,9 +22,10 @@ struct Shown
 };
 
 // Shows the box modally and returns the button pressed. An empty title means
-// the program's title.
+// the program's title. `preferred` is the button Enter presses on a Yes/No
+// box: No where Yes cannot be undone.
 Answer show(const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-            const QString &title = {});
+            const QString &title = {}, Answer preferred = Answer::Yes);
 
 // Seams for tests. A preset answer is taken instead of showing the box; the
 // observer sees every box, shown or answered in advance.

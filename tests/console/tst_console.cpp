@@ -373,6 +373,13 @@ void TestConsole::deleteAfterConfirmation()
              qPrintable(boxes[0]));
     QCOMPARE(c.fx.columnPrimary(rows), (QVariantList{103, 104}));
 
+    // The real box: Enter keeps the result.
+    Gui::ModalScript script;
+    script.then([](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); });
+    page->deleteSelected();
+    QVERIFY(script.finished());
+    QCOMPARE(c.fx.columnPrimary(rows), (QVariantList{103, 104}));
+
     MessageBox::presetAnswers({MessageBox::Answer::Yes});
     page->deleteSelected();
     QCOMPARE(c.fx.columnPrimary(rows), QVariantList{104});

@@ -1,6 +1,9 @@
 // Pictures of every window of a real run, for the README: the built program
-// on a display of its own, worked with real clicks, keys and drags.
+// on a display of its own, worked with real clicks, keys and drags. With
+// --placement, the whole screen at each question on the classroom's screens
+// and scale factors instead.
 #include "register/make.h"
+#include "tests/e2e/keyboard.h"
 #include "tests/e2e/student.h"
 
 #include <QCoreApplication>
@@ -78,15 +81,60 @@ bool run(const XSession &x, const QString &out)
     Student::closeAway(x, panel);
     return program.exitStatus() == 0 || fail("the program did not end cleanly");
 }
+
+// The whole screen at each question of a run by keys, on a screen of `size`
+// at a scale factor: where the windows open, the countdown in sight.
+bool placement(const QString &size, const QString &scale, const QString &out)
+{
+    XSession x(size + QStringLiteral("x24"));
+    if (!x.isUp())
+        return fail("Xvfb did not start");
+    QTemporaryDir folder;
+    const Computer computer(folder.path());
+    if (!RegistroNuovo::create(computer.primaryFile(), true).isEmpty())
+        return fail("the register could not be made");
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    Running program(x, computer, env);
+    if (!program.started() || !Keyboard::signIn(x, QStringLiteral("Bianchi"), QStringLiteral("7")))
+        return fail("no login");
+    for (int n = 1; n <= 5; ++n) {
+        const qulonglong q = x.waitForWindow(Student::questionTitle(n));
+        if (!q)
+            return fail("a question did not come");
+        x.activate(q);
+        if (n == 5)
+            x.key(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab")); // round to OK, into sight
+        QThread::msleep(600);
+        const QString file = QStringLiteral("%1/%2-x%3-domanda%4.png").arg(out, size, scale).arg(n);
+        if (x.screenshot(file))
+            std::printf("%s\n", qPrintable(file));
+        x.key(QStringLiteral("Escape"));
+        if (!x.waitUntilGone(q))
+            return fail("a question did not go");
+    }
+    const qulonglong panel = x.waitForWindow(Student::ProgramTitle);
+    QThread::msleep(1000);
+    Student::closeAway(x, panel);
+    return program.exitStatus() == 0 || fail("the program did not end cleanly");
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool placements = args.removeAll(QStringLiteral("--placement")) > 0;
     const QString out =
-        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots"))
-            .absolutePath();
+        QDir(args.isEmpty() ? QStringLiteral("docs/screenshots") : args.first()).absolutePath();
     QDir().mkpath(out);
+    if (placements) {
+        const bool ok = placement(QStringLiteral("1920x1080"), QStringLiteral("2"), out) &&
+                        placement(QStringLiteral("1280x1024"), QStringLiteral("1"), out) &&
+                        placement(QStringLiteral("1366x768"), QStringLiteral("1"), out) &&
+                        placement(QStringLiteral("1366x768"), QStringLiteral("1.25"), out);
+        return ok ? 0 : 1;
+    }
     XSession x;
     if (!x.isUp())
         return fail("Xvfb did not start"), 1;

@@ -42,9 +42,11 @@ QProcessEnvironment Computer::environment(const XSession &x) const
     return env;
 }
 
-Running::Running(const XSession &x, const Computer &computer)
+Running::Running(const XSession &x, const Computer &computer, const QProcessEnvironment &extra)
 {
-    m_process.setProcessEnvironment(computer.environment(x));
+    QProcessEnvironment env = computer.environment(x);
+    env.insert(extra);
+    m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(computer.folder());
     m_process.start(QStringLiteral(VUVA_PROGRAM), {});
 }

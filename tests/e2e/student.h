@@ -31,7 +31,9 @@ private:
 class Running
 {
 public:
-    Running(const XSession &x, const Computer &computer);
+    // `extra` adds to or overrides the computer's environment (a scale
+    // factor, the accessibility bus).
+    Running(const XSession &x, const Computer &computer, const QProcessEnvironment &extra = {});
     ~Running();
     bool started() { return m_process.waitForStarted(10000); }
     qint64 pid() const { return m_process.processId(); }

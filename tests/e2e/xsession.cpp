@@ -5,14 +5,14 @@
 #include <QRegularExpression>
 #include <QThread>
 
-XSession::XSession()
+XSession::XSession(const QString &screen)
+    : m_screenSize(screen.section(u'x', 0, 0).toInt(), screen.section(u'x', 1, 1).toInt())
 {
     m_server = std::make_unique<QProcess>();
     // -displayfd: the server picks a free display and writes its number.
-    m_server->start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    m_server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                             QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_server->waitForStarted(5000))
         return;
     QByteArray number;
@@ -186,30 +186,32 @@ void XSession::closeBox(qulonglong window) const
         {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(window)});
 }
 
+QRect XSession::frame(qulonglong window) const
+{
+    const QRect area = clientArea(window);
+    const QStringList extents =
+        run(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")})
+            .section(u'=', 1)
+            .split(u',', Qt::SkipEmptyParts);
+    if (extents.size() != 4)
+        return area;
+    const int left = extents[0].trimmed().toInt(), right = extents[1].trimmed().toInt(),
+              top = extents[2].trimmed().toInt(), bottom = extents[3].trimmed().toInt();
+    return area.adjusted(-left, -top, right, bottom);
+}
+
 bool XSession::screenshot(const QString &file, qulonglong window) const
 {
     QStringList args{QStringLiteral("-window"), QStringLiteral("root")};
     if (window) {
-        // The window with the frame the window manager drew around it.
-        const QRect area = clientArea(window);
-        const QStringList extents =
-            run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
-                                          QStringLiteral("_NET_FRAME_EXTENTS")})
-                .section(u'=', 1)
-                .split(u',', Qt::SkipEmptyParts);
-        int left = 0, right = 0, top = 0, bottom = 0;
-        if (extents.size() == 4) {
-            left = extents[0].trimmed().toInt();
-            right = extents[1].trimmed().toInt();
-            top = extents[2].trimmed().toInt();
-            bottom = extents[3].trimmed().toInt();
-        }
+        const QRect outer = frame(window);
         args << QStringLiteral("-crop")
              << QStringLiteral("%1x%2+%3+%4")
-                    .arg(area.width() + left + right)
-                    .arg(area.height() + top + bottom)
-                    .arg(area.x() - left)
-                    .arg(area.y() - top)
+                    .arg(outer.width())
+                    .arg(outer.height())
+                    .arg(outer.x())
+                    .arg(outer.y())
              << QStringLiteral("+repage");
     }
     QFile::remove(file);

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -14,12 +15,14 @@
 class XSession
 {
 public:
-    XSession();
+    // `screen` as Xvfb takes it: width x height x depth.
+    explicit XSession(const QString &screen = QStringLiteral("1280x1024x24"));
     ~XSession();
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
 
     bool isUp() const { return !m_display.isEmpty(); }
+    QSize screenSize() const { return m_screenSize; }
     QString display() const { return m_display; }
     QProcessEnvironment environment() const;
 
@@ -29,6 +32,8 @@ public:
     bool waitUntilGone(qulonglong window, int timeoutMs = 15000) const;
     // The client area of a window, in screen pixels.
     QRect clientArea(qulonglong window) const;
+    // The window with the frame the window manager drew around it.
+    QRect frame(qulonglong window) const;
 
     void click(qulonglong window, int x, int y) const; // client coordinates
     void doubleClick(qulonglong window, int x, int y) const;
@@ -51,4 +56,5 @@ private:
     std::unique_ptr<QProcess> m_server;
     std::unique_ptr<QProcess> m_windowManager;
     QString m_display;
+    QSize m_screenSize;
 };

@@ -15,6 +15,7 @@ frmAbout::frmAbout()
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
+    setAccessibleRole(QAccessible::Dialog);
     // A choose-only list starts with nothing chosen.
     ui.cmbComputer->setCurrentIndex(-1);
     // Enter on a focused button presses that button; elsewhere it is OK's.

@@ -2,15 +2,18 @@
 
 #include "core/numbers.h"
 #include "windows/panel/frmvalutazione.h"
+#include "windows/screenplace.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QShowEvent>
 #include <QTimer>
 
 frmPenalità::frmPenalità() : Timer1(new QTimer(this))
 {
     ui.setupUi(this);
     setFixedDialogFrame();
+    setAccessibleRole(QAccessible::AlertMessage);
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     // Three seconds to the millisecond: a coarse timer could cut them by 5%.
@@ -32,6 +35,15 @@ void frmPenalità::closeEvent(QCloseEvent *event)
     event->ignore();
     Timer1->stop();
     Forms::unload(this);
+}
+
+void frmPenalità::showEvent(QShowEvent *event)
+{
+    // The notice, too, leaves the countdown in sight.
+    if (!event->spontaneous())
+        ScreenPlace::placeNextToPanel(
+            this, Forms::isLoaded<frmValutazione>() ? &Forms::get<frmValutazione>() : nullptr);
+    Form::showEvent(event);
 }
 
 namespace Penalita {

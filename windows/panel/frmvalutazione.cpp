@@ -3,9 +3,11 @@
 #include "core/clock.h"
 #include "core/numbers.h"
 #include "core/runstate.h"
+#include "windows/screenplace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <cstdlib>
@@ -51,6 +53,8 @@ void frmValutazione::Timer2_Timer()
     const qint64 left =
         qint64(Module1::TempoMassimo) - wallSeconds(Module1::OraInizio, Clock::now());
     ui.lblTImer->setText(timeOfDay(std::llabs(left)));
+    // A screen reader asks the window for the time left, whatever has the focus.
+    setAccessibleName(windowTitle() + QStringLiteral(", tempo rimasto ") + ui.lblTImer->text());
     if (!(left > 0))
         Timer2->stop();
 }
@@ -67,6 +71,13 @@ void frmValutazione::Timer1_Timer()
     Timer1->stop();
     ui.LblNumeroGiusti->show();
     setOuterHeight(3600);
+}
+
+void frmValutazione::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        ScreenPlace::placePanel(this);
+    Form::showEvent(event);
 }
 
 void frmValutazione::closeEvent(QCloseEvent *event)

@@ -4,6 +4,7 @@ frmDomanda2::frmDomanda2()
 {
     ui.setupUi(this);
     connectContract(false);
+    nameRows(rows());
 }
 
 QList<AnswerPieces::Row> frmDomanda2::rows() const

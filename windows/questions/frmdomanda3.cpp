@@ -4,6 +4,7 @@ frmDomanda3::frmDomanda3()
 {
     ui.setupUi(this);
     connectContract(false);
+    nameRows(rows());
 }
 
 QList<AnswerPieces::Row> frmDomanda3::rows() const

@@ -1,6 +1,7 @@
 #include "windows/questions/frmdomanda4.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 namespace {
 // The answer key of a list travels in its design as "ItemData", one number
@@ -18,8 +19,14 @@ void loadItemData(QComboBox *list)
 frmDomanda4::frmDomanda4()
 {
     ui.setupUi(this);
-    for (QComboBox *list : lists())
+    for (QComboBox *list : lists()) {
         loadItemData(list);
+        // On Linux a screen reader names a drop-down list by its label, not
+        // by its accessible name: a label of the box's own, never shown.
+        auto *name = new QLabel(list->accessibleName(), this);
+        name->hide();
+        name->setBuddy(list);
+    }
     connectContract(false);
     ui.cmdOK->setFocus();
 }

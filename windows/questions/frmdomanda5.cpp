@@ -4,9 +4,12 @@
 #include "platform/messagebox.h"
 
 #include <QCollator>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,6 +41,18 @@ QString withoutTrailingSpaces(QString text)
         text.chop(1);
     return text;
 }
+
+// The lists a student can reach: "Attributi" and the four entities; the
+// hidden list 5 takes no item.
+constexpr int ReachableLists = 5;
+
+// An item keeps its whole text, digit included, for the evaluation; what a
+// screen reader reads is the attribute's name alone.
+QListWidgetItem *readNameOnly(QListWidgetItem *item)
+{
+    item->setData(Qt::AccessibleTextRole, item->text().section(QLatin1Char('\t'), 0, 0));
+    return item;
+}
 } // namespace
 
 frmDomanda5::frmDomanda5()
@@ -49,7 +64,24 @@ frmDomanda5::frmDomanda5()
         list->setSortingEnabled(false);
         list->setAcceptDrops(true);
         list->viewport()->installEventFilter(this);
+        list->installEventFilter(this);
+        for (int row = 0; row < list->count(); ++row)
+            readNameOnly(list->item(row));
     }
+    ui.Lstentita_5->setFocusPolicy(Qt::NoFocus);
+    // How to move without a mouse, told where a student looks for it: the
+    // lists' tooltips and what a screen reader says of them.
+    const QString keys = QStringLiteral(
+        "Tasti da 1 a 4: sposta l'attributo selezionato in PROPRIETARIO, TIPO DI COLTURA, "
+        "TERRENO o COMUNE; 0 o Backspace: di nuovo in Attributi. Menu contestuale: Sposta in.");
+    const QLabel *titles[] = {ui.lblentita_0, ui.lblentita_1, ui.lblentita_2,
+                              ui.lblentita_3, ui.lblentita_5, ui.lblentita_4};
+    for (int k = 0; k < lists().size(); ++k) {
+        lists()[k]->setAccessibleName(titles[k]->text());
+        lists()[k]->setAccessibleDescription(keys);
+        lists()[k]->setToolTip(keys);
+    }
+    ui.lblAttributo->setAccessibleName(QStringLiteral("Attributo spostato"));
     connect(ui.Command1, &QPushButton::clicked, this, &frmDomanda5::Command1_Click);
     connectContract(false);
     ui.cmdOK->setFocus();
@@ -104,12 +136,58 @@ bool frmDomanda5::Lstentita_MouseDown(int k)
 
 void frmDomanda5::Lstentita_DragDrop(int j)
 {
+    dropInto(j);
+}
+
+QListWidgetItem *frmDomanda5::dropInto(int j)
+{
     QListWidget *list = lists().value(j);
     if (!m_carrying || !list)
-        return;
+        return nullptr;
     m_carrying = false;
     const QString text = ui.lblAttributo->text();
-    list->insertItem(m_keptSorted.value(j) ? alphabeticalRow(list, text) : list->count(), text);
+    QListWidgetItem *item = readNameOnly(new QListWidgetItem(text));
+    list->insertItem(m_keptSorted.value(j) ? alphabeticalRow(list, text) : list->count(), item);
+    return item;
+}
+
+bool frmDomanda5::moveSelected(int from, int to)
+{
+    if (from < 0 || from >= ReachableLists || to < 0 || to >= ReachableLists ||
+        !Lstentita_MouseDown(from))
+        return false;
+    QListWidgetItem *item = dropInto(to);
+    QListWidget *list = lists()[to];
+    list->setCurrentItem(item);
+    list->scrollToItem(item);
+    list->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+int frmDomanda5::listOfKey(const QKeyEvent &key)
+{
+    if (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return -1;
+    if (key.key() == Qt::Key_Backspace)
+        return 0;
+    if (key.key() >= Qt::Key_0 && key.key() < Qt::Key_0 + ReachableLists)
+        return key.key() - Qt::Key_0;
+    return -1;
+}
+
+void frmDomanda5::showMoveMenu(int k, QPoint at)
+{
+    const auto all = lists();
+    if (all[k]->selectedItems().isEmpty())
+        return;
+    QMenu menu(this);
+    QMenu *into = menu.addMenu(QStringLiteral("&Sposta in"));
+    for (int to = 0; to < ReachableLists; ++to) {
+        QAction *action = into->addAction(all[to]->accessibleName());
+        action->setShortcut(QKeySequence(Qt::Key_0 + to));
+        connect(action, &QAction::triggered, this, [this, k, to] { moveSelected(k, to); });
+    }
+    menu.exec(at);
 }
 
 void frmDomanda5::Form_DragDrop()
@@ -143,25 +221,59 @@ bool frmDomanda5::eventFilter(QObject *watched, QEvent *event)
 {
     const auto all = lists();
     int k = 0;
-    while (k < all.size() && all[k]->viewport() != watched)
+    while (k < all.size() && all[k]->viewport() != watched && all[k] != watched)
         ++k;
     if (k == all.size())
         return QuestionForm::eventFilter(watched, event);
     QListWidget *list = all[k];
+
+    if (watched == list) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Menu ||
+                (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+                QListWidgetItem *item = list->currentItem();
+                const QRect at = item ? list->visualItemRect(item) : QRect();
+                showMoveMenu(k, list->viewport()->mapToGlobal(at.center()));
+                return true;
+            }
+            const int to = listOfKey(*key);
+            if (to < 0)
+                return false;
+            // A digit moves; it never searches the list by its first letters.
+            moveSelected(k, to);
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            const auto *menu = static_cast<QContextMenuEvent *>(event);
+            QPoint at = menu->globalPos();
+            if (menu->reason() == QContextMenuEvent::Keyboard && list->currentItem())
+                at = list->viewport()->mapToGlobal(
+                    list->visualItemRect(list->currentItem()).center());
+            showMoveMenu(k, at);
+            return true;
+        }
+        return false;
+    }
 
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         // The item is picked up on the press itself, the left button first
         // selecting the item under the pointer; the list's own press handling
-        // would only fight the drag.
+        // would only fight the drag. The right button selects and leaves the
+        // item where it is, for the menu that follows.
         const auto *press = static_cast<QMouseEvent *>(event);
-        if (press->button() == Qt::LeftButton)
+        if (press->button() == Qt::LeftButton || press->button() == Qt::RightButton)
             if (QListWidgetItem *item = list->itemAt(press->position().toPoint()))
                 list->setCurrentItem(item);
         list->setFocus(Qt::MouseFocusReason);
-        if (Lstentita_MouseDown(k))
+        if (press->button() != Qt::RightButton && Lstentita_MouseDown(k))
             dragCarrier(list);
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        showMoveMenu(k, static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
     case QEvent::MouseMove:

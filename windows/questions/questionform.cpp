@@ -3,11 +3,14 @@
 #include "core/numbers.h"
 #include "core/runstate.h"
 #include "windows/panel/frmpenalita.h"
+#include "windows/panel/frmvalutazione.h"
+#include "windows/screenplace.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 
 namespace {
 // The penalty spot: a left double-click marks a penalty, anything else passes.
@@ -38,10 +41,17 @@ void QuestionForm::connectContract(bool maximizeButton)
     if (maximizeButton)
         flags |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
+    setAccessibleRole(QAccessible::Dialog);
     auto *ok = control<QAbstractButton>(QStringLiteral("cmdOK"));
     connect(ok, &QAbstractButton::clicked, this, &QuestionForm::cmdOK_Click);
+    ok->setAccessibleDescription(QStringLiteral("Conferma la risposta e passa avanti"));
+    // Enter presses the focused button, as in a dialog; no button is the
+    // window's default.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(true);
     QLabel *spot = label("lblPenalita");
     spot->installEventFilter(new PenaltySpot(spot));
+    spot->setAccessibleName(QStringLiteral("Riservato all'insegnante"));
 }
 
 void QuestionForm::Form_Load()
@@ -61,6 +71,22 @@ void QuestionForm::closeEvent(QCloseEvent *event)
     event->ignore();
     if (isVisible())
         cmdOK_Click();
+}
+
+void QuestionForm::showEvent(QShowEvent *event)
+{
+    // Placed anew each time the program shows it, never when the window
+    // system gives it back.
+    if (!event->spontaneous())
+        ScreenPlace::placeNextToPanel(
+            this, Forms::isLoaded<frmValutazione>() ? &Forms::get<frmValutazione>() : nullptr);
+    Form::showEvent(event);
+}
+
+void QuestionForm::moveEvent(QMoveEvent *event)
+{
+    Form::moveEvent(event);
+    ScreenPlace::noteFrame(this);
 }
 
 double QuestionForm::esito() const
@@ -87,6 +113,16 @@ void QuestionForm::weighRows(const QList<AnswerPieces::Row> &rows)
 {
     for (const AnswerPieces::Row &row : rows)
         addToWeight(AnswerPieces::groupWeight(row.options));
+}
+
+void QuestionForm::nameRows(const QList<AnswerPieces::Row> &rows)
+{
+    for (const AnswerPieces::Row &row : rows) {
+        if (QWidget *frame = row.options.value(0)->parentWidget())
+            frame->setAccessibleName(row.label);
+        for (QAbstractButton *option : row.options)
+            option->setAccessibleName(row.label + QStringLiteral(": ") + option->text());
+    }
 }
 
 QString QuestionForm::scoreRows(const QList<AnswerPieces::Row> &rows, const QString &separator)

@@ -30,6 +30,8 @@ protected:
 
     void Form_Load() override;
     void closeEvent(QCloseEvent *event) override; // Form_Unload
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
     // The number lblESITO holds, and writing it back as decimal text.
     double esito() const;
@@ -41,6 +43,8 @@ protected:
     // the weight; the evaluation adds the mark of each row's chosen option to
     // lblESITO and gives back the rows' part of the piece.
     void weighRows(const QList<AnswerPieces::Row> &rows);
+    // A screen reader reads each option with its row: "Rendita: Attributo".
+    static void nameRows(const QList<AnswerPieces::Row> &rows);
     QString scoreRows(const QList<AnswerPieces::Row> &rows, const QString &separator);
 
     static void appendPiece(const QString &piece);

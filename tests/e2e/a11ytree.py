@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""Prints the accessible tree of one program, as a screen reader sees it
+through AT-SPI: a JSON list of every object, its role, name, description,
+text and states. Waits for a top-level window whose name matches a regular
+expression first. Exits 2 when the accessibility bus cannot be reached, 3
+when the program or the window does not show up in time.
+
+a11ytree.py PID [WINDOW-REGEX] [TIMEOUT-SECONDS]
+"""
+import json
+import re
+import sys
+import time
+
+try:
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    desktop.childCount
+except Exception as e:  # no bus, no registry, no pyatspi
+    print(f"accessibility bus not reachable: {e}", file=sys.stderr)
+    sys.exit(2)
+
+pid = int(sys.argv[1])
+wanted = re.compile(sys.argv[2]) if len(sys.argv) > 2 else None
+deadline = time.time() + (float(sys.argv[3]) if len(sys.argv) > 3 else 20)
+
+
+def program():
+    for app in desktop:
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            pass
+    return None
+
+
+def showing_window(app):
+    for window in app:
+        try:
+            if window.getState().contains(pyatspi.STATE_SHOWING) and wanted.search(window.name):
+                return True
+        except Exception:
+            pass
+    return False
+
+
+def node(o, path, depth):
+    states = o.getState()
+    text = ""
+    try:
+        t = o.queryText()
+        text = t.getText(0, -1)
+    except Exception:
+        pass
+    return {
+        "path": path,
+        "depth": depth,
+        "role": o.getRoleName(),
+        "name": o.name or "",
+        "description": o.description or "",
+        "text": text or "",
+        "focusable": states.contains(pyatspi.STATE_FOCUSABLE),
+        "showing": states.contains(pyatspi.STATE_SHOWING),
+    }
+
+
+def walk(o, path, depth, out):
+    try:
+        out.append(node(o, path, depth))
+        for i, child in enumerate(o):
+            if child is not None:
+                walk(child, f"{path}/{i}", depth + 1, out)
+    except Exception as e:  # an object gone meanwhile
+        out.append({"path": path, "depth": depth, "error": str(e)})
+
+
+while True:
+    app = program()
+    if app is not None and (wanted is None or showing_window(app)):
+        break
+    if time.time() > deadline:
+        print("program or window not on the accessibility bus", file=sys.stderr)
+        sys.exit(3)
+    time.sleep(0.2)
+
+time.sleep(0.3)  # the window's controls announced
+nodes = []
+for i, window in enumerate(app):
+    walk(window, str(i), 0, nodes)
+json.dump(nodes, sys.stdout, ensure_ascii=False)

@@ -1,0 +1,234 @@
+#include "register/make.h"
+#include "tests/e2e/keyboard.h"
+#include "tests/e2e/student.h"
+#include "tests/e2e/xsession.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The built program as a screen reader meets it: each window's accessible
+// tree read through AT-SPI (at-spi2-core, pyatspi) on a session bus of the
+// test's own (dbus-run-session) while a student works by keys.
+namespace {
+const QStringList Attributes{"CAP",         "CodFisc",      "CostoConcimazione",
+                             "CostoSemina", "Ind",          "MetriQuadri",
+                             "N°ABitanti",  "N°Particella", "NomeC",
+                             "NomeP",       "NomeT",        "Rendita",
+                             "Tel"};
+const QStringList Terms{"Rendita", "Terreno",      "Codice Fiscale", "Province",
+                        "Comune",  "Proprietario", "Tipo di coltura"};
+
+// An attribute of question 5 followed by a digit: its answer key read out.
+const QRegularExpression &answerKey()
+{
+    static const QRegularExpression re(QStringLiteral("(%1)\\s*[0-9]").arg(Attributes.join(u'|')));
+    return re;
+}
+
+// Runs the walker; its exit code, and the tree it printed.
+int readTree(const XSession &x, qint64 pid, const QString &window, QJsonArray *tree)
+{
+    QProcess walker;
+    QProcessEnvironment env = x.environment();
+    walker.setProcessEnvironment(env);
+    walker.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral(VUVA_A11Y_TREE), QString::number(pid), window, QStringLiteral("20")});
+    if (!walker.waitForFinished(40000)) {
+        walker.kill();
+        walker.waitForFinished();
+        return -1;
+    }
+    if (tree)
+        *tree = QJsonDocument::fromJson(walker.readAllStandardOutput()).array();
+    return walker.exitStatus() == QProcess::NormalExit ? walker.exitCode() : -1;
+}
+
+QString describe(const QJsonObject &n)
+{
+    return QStringLiteral("%1 [%2] %3 \"%4\"")
+        .arg(n[u"window"].toString(), n[u"role"].toString(), n[u"path"].toString(),
+             n[u"name"].toString());
+}
+
+// The objects of the tree, each with the name of the window it lies in.
+QList<QJsonObject> objects(const QJsonArray &tree)
+{
+    QList<QJsonObject> all;
+    QString window;
+    for (const QJsonValue &v : tree) {
+        QJsonObject n = v.toObject();
+        if (n.contains(u"error"))
+            continue; // gone while it was read
+        if (n[u"depth"].toInt() == 0)
+            window = n[u"name"].toString();
+        n[u"window"] = window;
+        all.append(n);
+    }
+    return all;
+}
+} // namespace
+
+class TestE2eA11y : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyWindowNamedNoAnswerSpoken();
+
+private:
+    // Reads the tree once `window` shows and checks what holds everywhere:
+    // names on what takes the focus, no tab, no answer key.
+    QList<QJsonObject> check(const QString &window);
+
+    std::unique_ptr<XSession> x;
+    std::unique_ptr<Running> run;
+};
+
+void TestE2eA11y::initTestCase()
+{
+    x = std::make_unique<XSession>();
+    QVERIFY2(x->isUp(), "Xvfb did not start");
+    // The walker with no program yet starts the accessibility bus; 2 means
+    // it cannot be reached, and the test cannot stand without it.
+    QCOMPARE(readTree(*x, 0, QStringLiteral("none"), nullptr), 3);
+}
+
+QList<QJsonObject> TestE2eA11y::check(const QString &window)
+{
+    QJsonArray tree;
+    const int status = readTree(*x, run->pid(), window, &tree);
+    [&] { QVERIFY2(status == 0, qPrintable(QStringLiteral("no tree for ") + window)); }();
+    const QList<QJsonObject> all = objects(tree);
+    QSet<QString> hiddenWindows;
+    QStringList problems;
+    for (const QJsonObject &n : all) {
+        if (n[u"depth"].toInt() == 0 && !n[u"showing"].toBool())
+            hiddenWindows.insert(n[u"path"].toString());
+        for (const char *field : {"name", "description", "text"}) {
+            const QString value = n[QLatin1String(field)].toString();
+            if (value.contains(u'\t'))
+                problems << QStringLiteral("a tab in ") + describe(n);
+            if (answerKey().match(value).hasMatch())
+                problems << QStringLiteral("an answer key in ") + describe(n);
+        }
+        const bool inShowingWindow =
+            !hiddenWindows.contains(n[u"path"].toString().section(u'/', 0, 0));
+        if (n[u"focusable"].toBool() && n[u"showing"].toBool() && inShowingWindow &&
+            n[u"name"].toString().trimmed().isEmpty())
+            problems << QStringLiteral("no name: ") + describe(n);
+    }
+    [&] { QVERIFY2(problems.isEmpty(), qPrintable(window + u'\n' + problems.join(u'\n'))); }();
+    return all;
+}
+
+// A student who hears the program: login, confirmation, the five questions
+// with a penalty and question 5's help, the panel at the end.
+void TestE2eA11y::everyWindowNamedNoAnswerSpoken()
+{
+    QTemporaryDir folder;
+    const Computer computer(folder.path());
+    QVERIFY(RegistroNuovo::create(computer.primaryFile(), true).isEmpty());
+    QProcessEnvironment reader;
+    reader.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+    reader.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    run = std::make_unique<Running>(*x, computer, reader);
+    QVERIFY(run->started());
+
+    const auto login = check(QStringLiteral("^312ProgettazioneDB$"));
+    QStringList combos;
+    for (const QJsonObject &n : login)
+        if (n[u"role"].toString() == u"combo box")
+            combos << n[u"name"].toString();
+    QCOMPARE(combos, (QStringList{"Cognome e Nome Alunno", "Computer n°"}));
+    QVERIFY(std::any_of(login.begin(), login.end(), [](const QJsonObject &n) {
+        return n[u"depth"].toInt() == 0 && n[u"role"].toString() == u"dialog" &&
+               n[u"name"].toString() == u"312ProgettazioneDB";
+    }));
+    QVERIFY(
+        Keyboard::signIn(*x, QStringLiteral("Bianchi"), QStringLiteral("7"), [this](qulonglong) {
+            check(QStringLiteral("^Controllo Nome e Numero computer$"));
+        }));
+
+    for (int n = 1; n <= 5; ++n) {
+        const qulonglong q = x->waitForWindow(Student::questionTitle(n));
+        QVERIFY(q);
+        const auto all = check(Student::questionTitle(n));
+        const QString title = QStringLiteral("Domanda %1/5").arg(n);
+        QVERIFY2(std::any_of(all.begin(), all.end(),
+                             [&](const QJsonObject &o) {
+                                 return o[u"depth"].toInt() == 0 && o[u"name"] == title &&
+                                        o[u"role"].toString() == u"dialog";
+                             }),
+                 "a question window is a dialog");
+        // The panel tells the time left by its name.
+        QVERIFY(std::any_of(all.begin(), all.end(), [](const QJsonObject &o) {
+            return o[u"depth"].toInt() == 0 &&
+                   QRegularExpression(QStringLiteral("^VuvaDuruzozaziv, tempo rimasto \\d\\d:"
+                                                     "\\d\\d:\\d\\d$"))
+                       .match(o[u"name"].toString())
+                       .hasMatch();
+        }));
+        if (n == 1) {
+            // The teacher's penalty: the notice, an alert.
+            x->doubleClick(q, 392 + 16, 12);
+            const auto notice = check(QStringLiteral("^ATTENTO"));
+            QVERIFY(std::any_of(notice.begin(), notice.end(), [](const QJsonObject &o) {
+                return o[u"depth"].toInt() == 0 && o[u"role"].toString() == u"alert";
+            }));
+            QVERIFY(x->waitUntilGone(x->waitForWindow(QStringLiteral("^ATTENTO"), 1000), 10000));
+        }
+        if (n == 2) {
+            QStringList options;
+            for (const QJsonObject &o : all)
+                if (o[u"window"] == title && o[u"role"].toString() == u"radio button")
+                    options << o[u"name"].toString();
+            QCOMPARE(options.size(), 21);
+            const QRegularExpression rowChoice(
+                QStringLiteral("^(%1): (Entità|Attributo|Nè entità, né attributo)$")
+                    .arg(Terms.join(u'|')));
+            for (const QString &o : options)
+                QVERIFY2(rowChoice.match(o).hasMatch(), qPrintable(o));
+        }
+        if (n < 5) {
+            QVERIFY(Keyboard::answer(*x, n, q));
+            continue;
+        }
+        const auto items = [&](const QList<QJsonObject> &tree) {
+            QStringList names;
+            for (const QJsonObject &o : tree)
+                if (o[u"window"] == title && o[u"role"].toString() == u"list item")
+                    names << o[u"name"].toString();
+            names.sort();
+            return names;
+        };
+        QStringList sorted = Attributes;
+        sorted.sort();
+        QCOMPARE(items(all), sorted);
+        // CAP moved by its key into COMUNE: the carrier and the lists still
+        // read names only.
+        x->activate(q);
+        x->key(QStringLiteral("Tab Home space 4"));
+        QCOMPARE(items(check(Student::questionTitle(5))), sorted);
+        // The help box, a message box, from the focused button by Space.
+        x->key(QStringLiteral("shift+Tab space"));
+        check(QStringLiteral("^AIUTI e CONSIDERAZIONI"));
+        x->key(QStringLiteral("Return"));
+        QTest::qWait(300);
+        x->activate(q);
+        x->key(QStringLiteral("Escape"));
+        QVERIFY(x->waitUntilGone(q));
+    }
+    check(QStringLiteral("^VuvaDuruzozaziv"));
+    const qulonglong panel = x->waitForWindow(Student::ProgramTitle);
+    QVERIFY(Student::closeAway(*x, panel));
+    QCOMPARE(run->exitStatus(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestE2eA11y)
+#include "tst_e2e_a11y.moc"
