@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "core/numbers.h"
+#include "core/runtimeerrors.h"
 #include "platform/form.h"
 #include "windows/panel/frmvalutazione.h"
 
@@ -14,7 +15,7 @@ namespace {
 // keeps in range; they end the program rather than store a wrong score.
 [[noreturn]] void overflow()
 {
-    throw Failure(6, QStringLiteral("Overflow"));
+    throw Failure(RuntimeError::Overflow, QStringLiteral("Overflow"));
 }
 
 quint8 toByte(double value)
@@ -41,12 +42,12 @@ void calcolaPunteggio()
         pesoTotale += Numbers::leadingNumber(f->tag());
     }
     if (!(pesoTotale > 0))
-        throw Failure(11, QStringLiteral("Division by zero"));
+        throw Failure(RuntimeError::DivisionByZero, QStringLiteral("Division by zero"));
     const qint16 centesimi = qint16(punti * 100);
     const quint8 percentuale = toByte(centesimi / pesoTotale);
     // The count-up's bar holds 0 to 100: more means points above the weights.
     if (percentuale > 100)
-        throw Failure(380, QStringLiteral("Invalid property value"));
+        throw Failure(RuntimeError::InvalidPropertyValue, QStringLiteral("Invalid property value"));
     PunteggioFinale = percentuale;
 
     auto &panel = Forms::get<frmValutazione>();

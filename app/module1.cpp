@@ -6,6 +6,7 @@
 #include "platform/messagebox.h"
 #include "platform/program.h"
 #include "register/errors.h"
+#include "register/registro.h"
 #include "windows/login/frmabout.h"
 #include "windows/panel/frmvalutazione.h"
 #include "windows/questions/frmdomanda1.h"
@@ -45,6 +46,11 @@ void Main()
         Program::endNow(failure.code() == Registro::ErroreGenerale ? Program::ExitCode::NoRegister
                                                                    : Program::ExitCode::Failure);
     }
+}
+
+qint32 testCode()
+{
+    return Registro::toLong(CodiceVerifica);
 }
 
 void impostaTempo()

@@ -14,4 +14,8 @@ void controllaVerificaEffettuata(); // previous-attempt check
 void calcolaPunteggio();            // scoring
 void registraRisultato();           // result storage
 
+// CodiceVerifica as the register's IdVerifica, read the same way by the
+// test's look-up and by the storage.
+qint32 testCode();
+
 } // namespace Module1

@@ -21,7 +21,7 @@ template <class... Verbs> std::vector<std::unique_ptr<Command>> make()
 const std::vector<std::unique_ptr<Command>> &verbs()
 {
     static const auto list = make<Create, Path, ImportClass, ShowClass, AddTest, ListTests, Lock,
-                                  Unlock, Results, Reset, InstallTest>();
+                                  Unlock, Results, Reset, PendingResults, Deliver, InstallTest>();
     return list;
 }
 

@@ -5,6 +5,7 @@
 #include "register/server.h"
 #include "teacher/classlist.h"
 #include "teacher/csv.h"
+#include "teacher/pendingverbs.h"
 #include "teacher/teacherregister.h"
 
 #include <QCoreApplication>
@@ -337,9 +338,13 @@ int Results::execute(const QCommandLineParser &parser, const QStringList &argume
         separator == QLatin1String("\r"))
         return fail(QStringLiteral("il separatore è un solo segno, come ; , o tab"), 2);
     QList<QStringList> rows;
-    const int status = onRegister([&] { rows = TeacherRegister::results(arguments[0], *id); });
+    QStringList bad;
+    const int status =
+        onRegister([&] { rows = TeacherRegister::results(arguments[0], *id, &bad); });
     if (status != 0)
         return status;
+    for (const QString &row : bad)
+        fail(QStringLiteral("riga tralasciata, %1").arg(row), 0);
     const QByteArray bytes = Csv::write(rows, separator.front());
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
@@ -460,4 +465,57 @@ int InstallTest::execute(const QCommandLineParser &parser, const QStringList &ar
                                   QFile::ExeOther);
     Cli::print(stdout, QStringLiteral("installato %1: fa la verifica %2\n").arg(to).arg(*id));
     return 0;
+}
+
+// --- pending, deliver
+
+PendingResults::PendingResults()
+{
+    name = QStringLiteral("pending");
+    synopsis = QStringLiteral("CARTELLA");
+    summary = text("scrive i risultati che un computer tiene per il registro");
+    description = text(
+        "Scrive i risultati che un computer ha conservato nella CARTELLA dei suoi dati "
+        "(~/.local/share/VuvaDuruzozaziv dell'utente) perché il registro non li ha potuti "
+        "prendere, uno per riga separati da tabulazioni: \"in attesa\" (li consegna il prossimo "
+        "avvio del programma) o \"già nel registro\" (rifiutati dalla chiave, messi da parte).");
+    examples = {QStringLiteral("registro pending ~/.local/share/VuvaDuruzozaziv")};
+    leastArguments = mostArguments = 1;
+}
+
+int PendingResults::execute(const QCommandLineParser &, const QStringList &arguments)
+{
+    QList<QStringList> rows;
+    const int status = onRegister([&] { rows = PendingVerbs::pending(arguments[0]); });
+    for (const QStringList &row : rows)
+        Cli::print(stdout, row.join(u'\t') + u'\n');
+    return status;
+}
+
+Deliver::Deliver()
+{
+    name = QStringLiteral("deliver");
+    synopsis = QStringLiteral("CARTELLA FILE");
+    summary = text("consegna al registro i risultati che un computer tiene");
+    description =
+        text("Consegna al registro FILE (o all'URI postgresql://) i risultati in attesa nella "
+             "CARTELLA dei dati di un computer, per un computer che non avvierà più il programma. "
+             "Un risultato che il registro ha già resta da parte; se il registro non li prende, "
+             "restano in attesa (stato 1).");
+    examples = {QStringLiteral("registro deliver /media/chiavetta/VuvaDuruzozaziv registro.mdb")};
+    leastArguments = mostArguments = 2;
+}
+
+int Deliver::execute(const QCommandLineParser &, const QStringList &arguments)
+{
+    Pending::Delivery d;
+    const int status = onRegister([&] { d = PendingVerbs::deliver(arguments[0], arguments[1]); });
+    if (status != 0)
+        return status;
+    Cli::print(stdout, QStringLiteral("%1 consegnati, %2 messi da parte perché già nel registro, "
+                                      "%3 ancora in attesa\n")
+                           .arg(d.delivered)
+                           .arg(d.keptAside)
+                           .arg(d.waiting));
+    return d.waiting ? fail(d.why) : 0;
 }

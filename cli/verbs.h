@@ -102,3 +102,21 @@ public:
 protected:
     int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
 };
+
+class PendingResults : public Command
+{
+public:
+    PendingResults();
+
+protected:
+    int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
+};
+
+class Deliver : public Command
+{
+public:
+    Deliver();
+
+protected:
+    int execute(const QCommandLineParser &parser, const QStringList &arguments) override;
+};

@@ -229,7 +229,8 @@ bool isYes(const QVariant &value)
             return n != 0;
         return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
                t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
-               t.compare(QLatin1String("sì"), Qt::CaseInsensitive) == 0;
+               t.compare(u"sì", Qt::CaseInsensitive) == 0 ||
+               t.compare(QLatin1String("si"), Qt::CaseInsensitive) == 0;
     }
     return value.toDouble() != 0;
 }

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 // The register database: an SQLite file on the school's share, opened where it
 // lies and never created, or a PostgreSQL server when the data source is a
@@ -107,5 +108,18 @@ qint32 toLong(const QVariant &value);  // a 32-bit integer; null or text fails
 bool isYes(const QVariant &value);     // a yes/no column; null is no
 QString toText(const QVariant &value); // plain text: a number's digits, null as nothing
 QDate toDate(const QVariant &value);   // a date column (ISO text); null stays a null date
+
+// A code of a student or a test: a 32-bit whole number; none for a null or
+// a value that is not one, which a caller may leave out rather than fail on.
+inline std::optional<qint32> toCode(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    try {
+        return toLong(value);
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+}
 
 } // namespace Registro

@@ -34,9 +34,11 @@ QList<ResultsTable::Student> readClass(Registro::Connection &connection)
     QList<ResultsTable::Student> list;
     Registro::RowSet rows;
     rows.open(QStringLiteral("SELECT IdAlunno, NomeAlunno FROM ") + Students, connection);
-    for (; !rows.eof(); rows.moveNext())
-        list.append({Registro::toLong(rows.value(QStringLiteral("IdAlunno"))),
-                     Registro::toText(rows.value(QStringLiteral("NomeAlunno")))});
+    for (; !rows.eof(); rows.moveNext()) {
+        // A student without a usable code has no results to name.
+        if (const auto id = Registro::toCode(rows.value(QStringLiteral("IdAlunno"))))
+            list.append({*id, Registro::toText(rows.value(QStringLiteral("NomeAlunno")))});
+    }
     return list;
 }
 
@@ -285,17 +287,32 @@ Sheet sheet(const Access &access, qint32 id)
     rows.open(QStringLiteral("SELECT IdAlunno, Data, Punteggio, NumComputer, Soluzione "
                              "FROM Valutazioni WHERE IdVerifica = ?"),
               connection, {id});
-    for (; !rows.eof(); rows.moveNext())
-        sheet.results.append(
-            resultOf(rows, Registro::toLong(rows.value(QStringLiteral("IdAlunno")))));
+    for (; !rows.eof(); rows.moveNext()) {
+        const QVariant student = rows.value(QStringLiteral("IdAlunno"));
+        try {
+            const auto code = Registro::toCode(student);
+            if (!code)
+                throw Failure(Registro::ValoreNonConvertibile,
+                              QStringLiteral("IdAlunno non è un codice"));
+            sheet.results.append(resultOf(rows, *code));
+        } catch (const Failure &failure) {
+            // One bad row does not keep the class's results from the teacher.
+            sheet.badRows.append(QStringLiteral("IdAlunno «%1», Data «%2»: %3")
+                                     .arg(Registro::toText(student),
+                                          Registro::toText(rows.value(QStringLiteral("Data"))),
+                                          failure.description()));
+        }
+    }
     rows.close();
     sheet.classList = readClass(connection);
     return sheet;
 }
 
-QList<QStringList> results(const Access &access, qint32 id)
+QList<QStringList> results(const Access &access, qint32 id, QStringList *badRows)
 {
     const Sheet s = sheet(access, id);
+    if (badRows)
+        *badRows = s.badRows;
     return ResultsTable::rows(s.results, s.classList);
 }
 

@@ -73,12 +73,14 @@ struct Sheet
 {
     QList<ResultsTable::Student> classList;
     QList<ResultsTable::Result> results;
+    QStringList badRows; // rows whose student code or date cannot be read, left out
 };
 Sheet sheet(const Access &access, qint32 id);
 
 // The results of a test as a spreadsheet's rows, the header first (see
-// ResultsTable); the test must be in the register.
-QList<QStringList> results(const Access &access, qint32 id);
+// ResultsTable); the test must be in the register. A row whose student code
+// or date cannot be read is left out and described in `badRows`.
+QList<QStringList> results(const Access &access, qint32 id, QStringList *badRows = nullptr);
 
 struct Test
 {

@@ -35,6 +35,7 @@ int runToItsEnd()
         {"Annulla", {}},
         {"No", {Answer::No}},
         {"retry No", {Answer::Yes, Answer::No}},
+        {"kept", {Answer::Yes, Answer::Ok}},
     };
     MessageBox::presetAnswers(answers.value(ending, {Answer::Ok}));
 
@@ -103,6 +104,13 @@ void TestEndings::endings_data()
     QTest::newRow("locked") << "313ProgettazioneDB"
                             << "primary" << 4
                             << "vuva.run: messaggio «VuvaDuruzozaziv»: L'esercizio è Bloccato";
+    QTest::newRow("no test code")
+        << "abcProgettazioneDB"
+        << "primary" << 5
+        << "vuva.run: messaggio «VuvaDuruzozaziv»: Il nome del programma (abcProgettazioneDB) "
+           "non comincia con le tre cifre";
+    QTest::newRow("kept") << "312ProgettazioneDB"
+                          << "primary" << 6 << "vuva.storage: risultato conservato in ";
     QTest::newRow("no register") << "312ProgettazioneDB"
                                  << "none" << 3
                                  << "vuva.register: registro non aperto: Impossibile trovare il "
@@ -132,6 +140,12 @@ void TestEndings::endings()
         fx.make(fx.primaryFile());
     if (registers == QLatin1String("fallback"))
         fx.make(fx.fallbackFile());
+    // A register that cannot take the row: the computer keeps it.
+    if (QTest::currentDataTag() == QLatin1String("kept"))
+        RegisterFixture::exec(fx.primaryFile(),
+                              {"DROP TABLE Valutazioni",
+                               "CREATE TABLE Valutazioni (IdAlunno INTEGER, IdVerifica INTEGER, "
+                               "Data DATE, Punteggio INTEGER, NumComputer TEXT)"});
     if (QTest::currentDataTag() == QLatin1String("practice"))
         RegisterFixture::exec(fx.primaryFile(),
                               {"INSERT INTO Valutazioni VALUES (101, 312, '2026-12-01', 80, "

@@ -2,6 +2,7 @@
 #include "app/module1.h"
 #include "core/clock.h"
 #include "register/errors.h"
+#include "register/pendingqueue.h"
 #include "tests/app/storagerun.h"
 #include "tests/register/pgserver.h"
 #include "tests/register/registerfixture.h"
@@ -22,6 +23,16 @@ const QString Refused =
 const QString Guest = QStringLiteral("I DATI NON VERRANNO REGISTRATI PERCHE' SEI OSPITE");
 const QString Retry =
     QStringLiteral("non è possibile connettersi con il database del server, riprova?");
+const QString Kept =
+    QStringLiteral("I DATI RESTANO SU QUESTO COMPUTER: VERRANNO REGISTRATI AL PROSSIMO AVVIO");
+
+QVariantList keptStudents()
+{
+    QVariantList codes;
+    for (const Pending::Entry &e : Pending::Queue(Pending::Queue::defaultFolder()).entries())
+        codes << e.result.student;
+    return codes;
+}
 
 QByteArray recordOf(const QString &name, const QString &score = QStringLiteral("57"))
 {
@@ -87,6 +98,7 @@ private slots:
     }
 
     void storesRowAndRecord();
+    void noComputerChosenIsEmptyText();
     void secondResultRefused();
     void guestStoresTheRecordOnly();
     void recordGoesAfterTheLast_data();
@@ -118,6 +130,16 @@ void TestRegistraRisultato::storesRowAndRecord()
     QCOMPARE(localFile(), recordOf("Bianchi Niccolò"));
 }
 
+// The register tells an empty text from a missing value.
+void TestRegistraRisultato::noComputerChosenIsEmptyText()
+{
+    RegisterFixture fx;
+    fx.make(fx.primaryFile());
+    StorageRun run(QStringLiteral("Bianchi Niccolò"), QStringLiteral("105"), QString());
+    Module1::registraRisultato();
+    QCOMPARE(rows(fx), QStringList{"105|312|2008-03-05|57||" + Module1::StringaSoluzione});
+}
+
 void TestRegistraRisultato::secondResultRefused()
 {
     RegisterFixture fx;
@@ -131,6 +153,7 @@ void TestRegistraRisultato::secondResultRefused()
     QCOMPARE(run.texts(), QStringList());
     QCOMPARE(rows(fx), QStringList{"105|312|2008-02-01|90|3|first"});
     QCOMPARE(StorageRun::label("lblDatiMemorizzati")->text(), Refused);
+    QVERIFY(keptStudents().isEmpty()); // already in the register: nothing to keep
     QVERIFY(!StorageRun::label("LblNumeroGiusti")->isVisibleTo(&StorageRun::panel()));
     QCOMPARE(panelHeight(), 2800 / 15);
     QCOMPARE(localFile(), recordOf("Bianchi Niccolò"));
@@ -232,14 +255,14 @@ void TestRegistraRisultato::unreachableRegisterGivenUp()
     QCOMPARE(run.shown[1].text,
              QStringLiteral("Impossibile trovare il file «%1».").arg(fx.primaryFile()));
     QCOMPARE(run.shown[1].title, "VuvaDuruzozaziv");
-    QVERIFY(StorageRun::label("lblDatiMemorizzati")->text() != Refused);
-    QVERIFY(StorageRun::label("lblDatiMemorizzati")->text() != Stored);
+    QCOMPARE(StorageRun::label("lblDatiMemorizzati")->text(), Kept);
+    QCOMPARE(keptStudents(), QVariantList{105});
     QVERIFY(!QFile::exists(fx.primaryFile()));
     QCOMPARE(localFile(), recordOf("Bianchi Niccolò"));
 }
 
-// An insert the register cannot carry out shows why, and the panel does not
-// claim the result was stored.
+// An insert the register cannot carry out shows why, the panel does not
+// claim the result was stored, and the computer keeps it.
 void TestRegistraRisultato::failedInsertIsNotReportedAsStored()
 {
     RegisterFixture fx;
@@ -254,7 +277,8 @@ void TestRegistraRisultato::failedInsertIsNotReportedAsStored()
 
     QCOMPARE(run.shown.size(), 1);
     QVERIFY2(run.shown[0].text.contains("Soluzione"), qPrintable(run.shown[0].text));
-    QCOMPARE(StorageRun::label("lblDatiMemorizzati")->text(), "Label1");
+    QCOMPARE(StorageRun::label("lblDatiMemorizzati")->text(), Kept);
+    QCOMPARE(keptStudents(), QVariantList{105});
     QVERIFY(!StorageRun::label("LblNumeroGiusti")->isVisibleTo(&StorageRun::panel()));
     QCOMPARE(panelHeight(), 2800 / 15);
 }

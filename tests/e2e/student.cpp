@@ -24,9 +24,15 @@ QByteArray Computer::localFile() const
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QString Computer::pendingFile() const
+{
+    return m_folder + QStringLiteral("/data/VuvaDuruzozaziv/pending-results.sqlite");
+}
+
 QProcessEnvironment Computer::environment(const XSession &x) const
 {
     QProcessEnvironment env = x.environment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_folder + QStringLiteral("/data"));
     env.insert(QStringLiteral("REGISTRO_MOUNT_ROOT"), m_folder + QStringLiteral("/mnt"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder + QStringLiteral("/config"));
     // Only a sanitizer build reads it: leaks of system libraries are not ours.

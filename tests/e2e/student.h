@@ -19,6 +19,8 @@ public:
     QString primaryFile() const;
     QString fallbackFile() const;
     QByteArray localFile() const;
+    // The results the computer keeps for the register, in its user data folder.
+    QString pendingFile() const;
     QProcessEnvironment environment(const XSession &x) const;
 
 private:

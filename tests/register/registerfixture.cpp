@@ -22,6 +22,14 @@ void isolateSettings()
     Q_UNUSED(set);
 }
 
+// The user's data folder, where a computer keeps the results it could not
+// store: one of each fixture's own, and between fixtures one of the run's.
+void isolateData(const QString &folder = {})
+{
+    static QTemporaryDir between;
+    qputenv("XDG_DATA_HOME", (folder.isEmpty() ? between.path() : folder).toLocal8Bit());
+}
+
 template <class F> void withDatabase(const QString &file, F f)
 {
     static int counter = 0;
@@ -40,6 +48,7 @@ template <class F> void withDatabase(const QString &file, F f)
 RegisterFixture::RegisterFixture()
 {
     isolateSettings();
+    isolateData(QDir(m_dir.path()).filePath(QStringLiteral("data")));
     qputenv("REGISTRO_MOUNT_ROOT",
             QDir(m_dir.path()).filePath(QStringLiteral("mnt")).toLocal8Bit());
     Registro::setServerHost(QStringLiteral("aula3"));
@@ -49,6 +58,7 @@ RegisterFixture::RegisterFixture()
 RegisterFixture::~RegisterFixture()
 {
     qunsetenv("REGISTRO_MOUNT_ROOT");
+    isolateData();
     Registro::setServerUri({});
 }
 

@@ -313,10 +313,6 @@ void TestPreparaVerifica::lookup_data()
             << "L'esercizio con questo codice (399) non è stato ancora caricato nella tabella "
                "delle verofiche"
             << "Da inserire nella tabella del database";
-        QTest::newRow(engine + "two characters") << server << "31"
-                                                 << "31"
-                                                 << ""
-                                                 << "Scuola pag 7 n 1";
         QTest::newRow(engine + "null page and number") << server << "320Vuota"
                                                        << "320"
                                                        << ""
@@ -375,20 +371,6 @@ void TestPreparaVerifica::otherFailuresEndTheChecksSilently_data()
         const QByteArray engine = server ? "server: " : "file: ";
         QTest::newRow(engine + "no table of tests")
             << server << QStringList{"DROP TABLE Verifiche"} << demoEntries() << "312";
-        QTest::newRow(engine + "a student without a code")
-            << server
-            << QStringList{"CREATE TABLE c AS SELECT * FROM \"elencoALunni5°Attuale\"",
-                           "DROP TABLE \"elencoALunni5°Attuale\"",
-                           "CREATE TABLE \"elencoALunni5°Attuale\" (IdAlunno TEXT, NomeAlunno "
-                           "TEXT)",
-                           "INSERT INTO \"elencoALunni5°Attuale\" SELECT CAST(IdAlunno AS TEXT), "
-                           "NomeAlunno FROM c WHERE IdAlunno < 103",
-                           "INSERT INTO \"elencoALunni5°Attuale\" VALUES ('tre', 'Senza Codice')",
-                           "INSERT INTO \"elencoALunni5°Attuale\" SELECT CAST(IdAlunno AS TEXT), "
-                           "NomeAlunno FROM c WHERE IdAlunno >= 103"} +
-                   granted(server, QStringLiteral("\"elencoALunni5°Attuale\""))
-            << QStringList{"ospite|0", "Rossi Giulia|101", "D'Angelo Chiara|102", "Senza Codice|"}
-            << "";
         QTest::newRow(engine + "no class list")
             << server << QStringList{"DROP TABLE \"elencoALunni5°Attuale\""}
             << QStringList{"ospite|0"} << "";

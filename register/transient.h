@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/failure.h"
+
+// Failures of the register that mean "not now" rather than "never": the
+// register busy beyond the wait, a server with every connection taken, a
+// connection dropped, the file or the share gone away (also under an open
+// connection). Trying again later, from a clean connection, may succeed; the
+// result is not to be given up for them.
+namespace Registro {
+
+bool isTransient(const Failure &failure);
+
+// As isTransient, for a step that writes: also a register that can be read
+// but not written, as a file moved away under an open connection or a share
+// remounted read-only leaves it. (A right the teacher never granted looks the
+// same; asking costs the student a No, and the row is kept all the same.)
+bool isTransientForWriting(const Failure &failure);
+
+} // namespace Registro

@@ -1,0 +1,36 @@
+#include "teacher/pendingverbs.h"
+
+#include "register/location.h"
+#include "register/registro.h"
+#include "teacher/teacherregister.h"
+
+namespace PendingVerbs {
+
+QList<QStringList> pending(const QString &folder)
+{
+    QList<QStringList> rows = {{QStringLiteral("Stato"), QStringLiteral("IdAlunno"),
+                                QStringLiteral("Alunno"), QStringLiteral("IdVerifica"),
+                                QStringLiteral("Data"), QStringLiteral("Punteggio"),
+                                QStringLiteral("Computer"), QStringLiteral("Conservato")}};
+    for (const Pending::Entry &e : Pending::Queue(folder).entries()) {
+        const Pending::Result &r = e.result;
+        rows.append(
+            {e.refusal.isEmpty() ? QStringLiteral("in attesa") : QStringLiteral("già nel registro"),
+             QString::number(r.student), r.name, QString::number(r.test),
+             r.date.toString(Qt::ISODate), QString::number(r.score), r.computer, e.queuedAt});
+    }
+    return rows;
+}
+
+Pending::Delivery deliver(const QString &folder, const QString &location)
+{
+    // The connection string cannot carry a ";" in its data source.
+    if (location.contains(u';'))
+        throw TeacherRegister::Refused{
+            QStringLiteral("il nome del file del registro non può contenere \";\"")};
+    Registro::Connection connection;
+    connection.open(Registro::provider() + QStringLiteral("Data Source=") + location);
+    return Pending::Queue(folder).deliver(connection);
+}
+
+} // namespace PendingVerbs

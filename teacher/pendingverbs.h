@@ -1,0 +1,22 @@
+#pragma once
+
+#include "register/pendingqueue.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The teacher's side of the results a computer keeps when the register could
+// not take them (register/pendingqueue.h). A failure is a Failure, a request
+// the arguments do not allow a TeacherRegister::Refused.
+namespace PendingVerbs {
+
+// The rows kept in the queue of `folder`, a header first: state, student's
+// code and name, test, date, score, computer, when it was kept.
+QList<QStringList> pending(const QString &folder);
+
+// Delivers them into the register file or server `location`, for a computer
+// that will not run the program again.
+Pending::Delivery deliver(const QString &folder, const QString &location);
+
+} // namespace PendingVerbs
