@@ -150,7 +150,7 @@ void Form::releaseNativeWindow()
     // a few kilobytes instead of four bytes a pixel.
     for (QLabel *label : findChildren<QLabel *>()) {
         const QPixmap pixmap = label->pixmap();
-        if (qint64(pixmap.width()) * pixmap.height() < 256 * 256)
+        if (qint64(pixmap.width()) * pixmap.height() < qint64(256) * 256)
             continue;
         const QImage image = pixmap.toImage();
         m_pictures.append({label, image.size(), int(image.format()), image.bytesPerLine(),
