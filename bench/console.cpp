@@ -26,38 +26,6 @@
 #include <vector>
 
 namespace {
-// One computer: opens, inserts its row and closes at the agreed moment, as
-// the result storage does, timed from the opening to the closing.
-int computer()
-{
-    const QString source = qEnvironmentVariable("BENCH_SOURCE");
-    const int id = qEnvironmentVariableIntValue("BENCH_ID");
-    const qint64 start = qEnvironmentVariable("BENCH_START").toLongLong();
-    for (const char *driver : {"QSQLITE", "QPSQL"}) {
-        QSqlDatabase::addDatabase(QLatin1String(driver), QStringLiteral("warm"));
-        QSqlDatabase::removeDatabase(QStringLiteral("warm"));
-    }
-    const QString answers = QStringLiteral("§2§§7§§9§§4§§13§").repeated(20);
-    const qint64 wait = start - QDateTime::currentMSecsSinceEpoch();
-    if (wait > 0)
-        QThread::msleep(static_cast<unsigned long>(wait));
-    QElapsedTimer t;
-    t.start();
-    try {
-        Registro::Connection cn;
-        cn.open(source);
-        cn.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, "
-                                  "Punteggio, NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
-                   {id, 312, QDate::currentDate(), 57, QString::number(id % 14 + 1), answers});
-        cn.close();
-        std::printf("OK %.3f\n", t.nsecsElapsed() / 1e6);
-    } catch (const Failure &f) {
-        std::printf("%s %.3f %08x %s\n", Registro::isKeyRefusal(f) ? "REFUSED" : "FAILED",
-                    t.nsecsElapsed() / 1e6, f.code(), f.description().toUtf8().constData());
-    }
-    return 0;
-}
-
 struct Outcome
 {
     int stored = 0;
@@ -86,7 +54,8 @@ void classroom(const QString &source, int computers, int firstId, Outcome &o)
         env.insert(QStringLiteral("BENCH_ID"), QString::number(firstId + i));
         env.insert(QStringLiteral("BENCH_START"), QString::number(start));
         p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--computer")});
+        // The classroom benchmark's own computer, so both time the same store.
+        p->start(QStringLiteral(VUVA_CLASSROOM), {QStringLiteral("--computer")});
         processes.push_back(std::move(p));
     }
     for (auto &p : processes) {
@@ -254,8 +223,6 @@ bool compare(const char *engine, const QString &source, const QString &consoleSo
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--computer") == 0)
-        return computer();
     const int computers = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
 
