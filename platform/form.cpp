@@ -21,10 +21,12 @@ struct Entry
     Form *form;
 };
 
+// The windows stay loaded until the process ends, and so does their list: a
+// list destroyed at exit would leave every window to the leak checker.
 std::vector<Entry> &registry()
 {
-    static std::vector<Entry> r;
-    return r;
+    static auto *r = new std::vector<Entry>;
+    return *r;
 }
 
 // A window is read out as a window, a dialog or an alert, never as a filler.
