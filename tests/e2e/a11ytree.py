@@ -81,6 +81,12 @@ while True:
         break
     if time.time() > deadline:
         print("program or window not on the accessibility bus", file=sys.stderr)
+        for window in app or []:
+            try:
+                showing = window.getState().contains(pyatspi.STATE_SHOWING)
+                print(f"seen: {window.name!r} showing={showing}", file=sys.stderr)
+            except Exception as e:
+                print(f"seen: {e}", file=sys.stderr)
         sys.exit(3)
     time.sleep(0.2)
 

@@ -46,7 +46,21 @@ int readTree(const XSession &x, qint64 pid, const QString &window, QJsonArray *t
     }
     if (tree)
         *tree = QJsonDocument::fromJson(walker.readAllStandardOutput()).array();
-    return walker.exitStatus() == QProcess::NormalExit ? walker.exitCode() : -1;
+    const int status = walker.exitStatus() == QProcess::NormalExit ? walker.exitCode() : -1;
+    if (status != 0)
+        qWarning().noquote() << "walker:" << walker.readAllStandardError();
+    return status;
+}
+
+QString a11yBusAddress()
+{
+    QProcess ask;
+    ask.start(QStringLiteral("dbus-send"),
+              {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+               QStringLiteral("--dest=org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+               QStringLiteral("org.a11y.Bus.GetAddress")});
+    ask.waitForFinished(10000);
+    return QString::fromUtf8(ask.readAllStandardOutput());
 }
 
 QString describe(const QJsonObject &n)
@@ -86,6 +100,7 @@ private:
     // names on what takes the focus, no tab, no answer key.
     QList<QJsonObject> check(const QString &window);
 
+    QTemporaryDir runtime;
     std::unique_ptr<XSession> x;
     std::unique_ptr<Running> run;
 };
@@ -94,9 +109,17 @@ void TestE2eA11y::initTestCase()
 {
     x = std::make_unique<XSession>();
     QVERIFY2(x->isUp(), "Xvfb did not start");
+    // Without a runtime folder the accessibility bus listens on one path for
+    // all the user's sessions: another run starting meanwhile takes it over,
+    // and a walker started later reaches that run's bus, not ours.
+    QVERIFY(runtime.isValid());
+    QCOMPARE(QProcess::execute(QStringLiteral("dbus-update-activation-environment"),
+                               {QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()}),
+             0);
     // The walker with no program yet starts the accessibility bus; 2 means
     // it cannot be reached, and the test cannot stand without it.
     QCOMPARE(readTree(*x, 0, QStringLiteral("none"), nullptr), 3);
+    QVERIFY2(a11yBusAddress().contains(runtime.path()), qPrintable(a11yBusAddress()));
 }
 
 QList<QJsonObject> TestE2eA11y::check(const QString &window)
