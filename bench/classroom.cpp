@@ -8,6 +8,7 @@
 //   bench_classroom [--file] [N ...]   (default 30 100 300; --file: the file only)
 //   bench_classroom --computer         (one computer: BENCH_SOURCE, BENCH_ID,
 //                                       BENCH_START in ms since the epoch)
+#include "bench/computers.h"
 #include "register/make.h"
 #include "register/registro.h"
 #include "tests/register/pgserver.h"
@@ -66,35 +67,8 @@ int computer()
     return 0;
 }
 
-struct Outcome
-{
-    int stored = 0;
-    int refused = 0;
-    int failed = 0;
-    std::vector<double> ms;
-    QStringList failures;
-};
-
-double percentile(const std::vector<double> &sorted, double p)
-{
-    if (sorted.empty())
-        return 0;
-    const size_t i =
-        std::min(sorted.size() - 1, static_cast<size_t>(p * (sorted.size() - 1) + 0.5));
-    return sorted[i];
-}
-
-std::unique_ptr<QProcess> startComputer(const QString &source, int id, qint64 start)
-{
-    auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BENCH_SOURCE"), source);
-    env.insert(QStringLiteral("BENCH_ID"), QString::number(id));
-    env.insert(QStringLiteral("BENCH_START"), QString::number(start));
-    p->setProcessEnvironment(env);
-    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--computer")});
-    return p;
-}
+using Computers::Outcome;
+using Computers::percentile;
 
 // Every computer at the same moment, or (serial) each once the one before
 // has ended.
@@ -104,26 +78,13 @@ Outcome classroom(const QString &source, int computers, int firstId, bool serial
     // Time enough to start them all before the moment comes.
     const qint64 start = QDateTime::currentMSecsSinceEpoch() + 1500 + 15 * computers;
     for (int i = 0; i < computers; ++i) {
-        processes.push_back(startComputer(source, firstId + i, serial ? 0 : start));
+        processes.push_back(Computers::start(QCoreApplication::applicationFilePath(), source,
+                                             firstId + i, serial ? 0 : start));
         if (serial)
             processes.back()->waitForFinished(120000);
     }
     Outcome o;
-    for (auto &p : processes) {
-        p->waitForFinished(120000);
-        const QString line = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
-        const QStringList parts = line.split(QLatin1Char(' '));
-        if (parts.size() >= 2)
-            o.ms.push_back(parts[1].toDouble());
-        if (parts.value(0) == QLatin1String("OK"))
-            ++o.stored;
-        else if (parts.value(0) == QLatin1String("REFUSED"))
-            ++o.refused;
-        else {
-            ++o.failed;
-            o.failures << (line.isEmpty() ? QString::fromUtf8(p->readAllStandardError()) : line);
-        }
-    }
+    Computers::collect(processes, o);
     std::sort(o.ms.begin(), o.ms.end());
     return o;
 }

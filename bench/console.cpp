@@ -5,6 +5,7 @@
 // every row stored, refused or failed, on the register file and on a
 // PostgreSQL register.
 //   bench_console [COMPUTERS [ROUNDS]]     (default 30 computers, 10 rounds each way)
+#include "bench/computers.h"
 #include "register/make.h"
 #include "register/registro.h"
 #include "tests/register/pgserver.h"
@@ -26,53 +27,18 @@
 #include <vector>
 
 namespace {
-struct Outcome
-{
-    int stored = 0;
-    int refused = 0;
-    int failed = 0;
-    std::vector<double> ms;
-    QStringList failures;
-};
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
-}
+using Computers::Outcome;
+using Computers::percentile;
 
 void classroom(const QString &source, int computers, int firstId, Outcome &o)
 {
     std::vector<std::unique_ptr<QProcess>> processes;
     const qint64 start = QDateTime::currentMSecsSinceEpoch() + 1500 + 15 * computers;
-    for (int i = 0; i < computers; ++i) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BENCH_SOURCE"), source);
-        env.insert(QStringLiteral("BENCH_ID"), QString::number(firstId + i));
-        env.insert(QStringLiteral("BENCH_START"), QString::number(start));
-        p->setProcessEnvironment(env);
+    for (int i = 0; i < computers; ++i)
         // The classroom benchmark's own computer, so both time the same store.
-        p->start(QStringLiteral(VUVA_CLASSROOM), {QStringLiteral("--computer")});
-        processes.push_back(std::move(p));
-    }
-    for (auto &p : processes) {
-        p->waitForFinished(120000);
-        const QString line = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
-        const QStringList parts = line.split(u' ');
-        if (parts.size() >= 2)
-            o.ms.push_back(parts[1].toDouble());
-        if (parts.value(0) == QLatin1String("OK"))
-            ++o.stored;
-        else if (parts.value(0) == QLatin1String("REFUSED"))
-            ++o.refused;
-        else {
-            ++o.failed;
-            o.failures << (line.isEmpty() ? QString::fromUtf8(p->readAllStandardError()) : line);
-        }
-    }
+        processes.push_back(
+            Computers::start(QStringLiteral(VUVA_CLASSROOM), source, firstId + i, start));
+    Computers::collect(processes, o);
 }
 
 // The real console, on the offscreen platform, reading every second; its
