@@ -107,7 +107,7 @@ public:
     static void unloadAll();
 
 private:
-    // What the design names and the machine resolves: the faces.
+    // What the design names and the machine resolves: faces and pictures.
     static void prepare(Form *form);
     static Form *find(std::type_index kind);
     static void add(std::type_index kind, Form *form);
