@@ -93,6 +93,7 @@ public:
             return static_cast<F &>(*f);
         auto *f = new F;
         add(typeid(F), f);
+        prepare(f);
         static_cast<Form *>(f)->Form_Load();
         return *f;
     }
@@ -106,6 +107,8 @@ public:
     static void unloadAll();
 
 private:
+    // What the design names and the machine resolves: faces and pictures.
+    static void prepare(Form *form);
     static Form *find(std::type_index kind);
     static void add(std::type_index kind, Form *form);
 };

@@ -1,6 +1,7 @@
 #include "platform/program.h"
 
 #include "core/logging.h"
+#include "platform/faces.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -66,27 +67,6 @@ QString helpText()
     return text;
 }
 
-// The windows are designed in the faces of the classroom's original machines;
-// these free faces have nearly the same metrics, so every text fits its control.
-void substituteFaces()
-{
-    const struct
-    {
-        const char *designed;
-        const char *substitute;
-    } faces[] = {
-        {"MS Sans Serif", "Liberation Sans"},
-        {"MS SystemEx", "Liberation Sans"},
-        {"Arial", "Liberation Sans"},
-        {"MS UI Gothic", "Liberation Sans"},
-        {"Comic Sans MS", "Comic Neue"},
-        {"Elephant", "Liberation Serif"},
-        {"Franklin Gothic Medium Cond", "Liberation Sans Narrow"},
-    };
-    for (const auto &f : faces)
-        QFont::insertSubstitution(QString::fromLatin1(f.designed),
-                                  QString::fromLatin1(f.substitute));
-}
 } // namespace
 
 QString describe(ExitCode code)
@@ -202,8 +182,8 @@ std::optional<int> answerCommandLine(const QCoreApplication &app)
 void init(QApplication &app)
 {
     initAssets();
-    substituteFaces();
-    QFont standard(QStringLiteral("MS Sans Serif"));
+    Faces::substitute();
+    QFont standard(Faces::shown(QStringLiteral("MS Sans Serif")));
     standard.setPointSize(8);
     app.setFont(standard);
     app.setApplicationName(title());

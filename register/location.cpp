@@ -2,7 +2,6 @@
 
 #include "register/server.h"
 
-#include <QRegularExpression>
 #include <QSettings>
 
 #include <algorithm>
@@ -106,12 +105,31 @@ QString dataSourcePath(const QString &connectionString)
     return {};
 }
 
+namespace {
+bool isNameCharacter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'_' || c == u'-';
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+} // namespace
+
+// Plain character rules, not a regular expression: this runs at every
+// start-up, and PCRE's compiler and JIT cost more than the whole check.
 bool isHostName(const QString &host)
 {
-    static const QRegularExpression name(
-        QStringLiteral("^[A-Za-z0-9_]([A-Za-z0-9_-]*[A-Za-z0-9_])?(\\.[A-Za-z0-9_]([A-Za-z0-9_-]*["
-                       "A-Za-z0-9_])?)*$"));
-    return host.size() <= 253 && name.match(host).hasMatch();
+    if (host.isEmpty() || host.size() > 253)
+        return false;
+    for (const QStringView label : QStringView(host).split(u'.')) {
+        if (label.isEmpty() || label.front() == u'-' || label.back() == u'-' ||
+            !std::all_of(label.begin(), label.end(), isNameCharacter))
+            return false;
+    }
+    return true;
 }
 
 QString writtenPathProblem(const QString &written)
@@ -147,10 +165,9 @@ QString localPath(const QString &written)
 
     if (path.startsWith(QLatin1String("//")))
         return root + QLatin1Char('/') + path.mid(2);
-    static const QRegularExpression drive(QStringLiteral("^([A-Za-z]):/"));
-    if (const auto m = drive.match(path); m.hasMatch())
-        return root + QLatin1Char('/') + m.captured(1).toLower() + QLatin1Char('/') +
-               path.mid(m.capturedLength());
+    // A drive letter: "F:/..." is the folder "f" under the mount root.
+    if (path.size() >= 3 && isAsciiLetter(path[0]) && path[1] == u':' && path[2] == u'/')
+        return root + QLatin1Char('/') + path[0].toLower() + QLatin1Char('/') + path.mid(3);
     return path;
 #endif
 }

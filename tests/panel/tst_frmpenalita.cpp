@@ -7,6 +7,7 @@
 #include "windows/questions/frmdomanda1.h"
 
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -86,7 +87,8 @@ void TestFrmPenalita::noticeDesign()
     title->ensurePolished();
     QCOMPARE(title->text(), "PENALITA'");
     QCOMPARE(title->geometry(), QRect(2160 / 15, 480 / 15, 3885 / 15, 720 / 15));
-    QCOMPARE(title->font().family(), "MS Sans Serif");
+    // The face shown is the one the designed face shows on this machine.
+    QCOMPARE(QFontInfo(title->font()).family(), QFontInfo(QFont("MS Sans Serif")).family());
     QCOMPARE(title->font().pointSize(), 24);
     QCOMPARE(title->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 

@@ -256,6 +256,15 @@ void TestRegistro::localPath_data()
     QTest::newRow("a local path") << "/m"
                                   << "/home/prof/R.mdb"
                                   << "/home/prof/R.mdb";
+    QTest::newRow("a drive without its slash") << "/m"
+                                               << "F:R.mdb"
+                                               << "F:R.mdb";
+    QTest::newRow("two letters before the colon") << "/m"
+                                                  << "FF:/R.mdb"
+                                                  << "FF:/R.mdb";
+    QTest::newRow("a digit for a drive") << "/m"
+                                         << "1:/R.mdb"
+                                         << "1:/R.mdb";
 }
 
 void TestRegistro::localPath()
@@ -292,6 +301,19 @@ void TestRegistro::writtenPathProblem_data()
     QTest::newRow("a dot at the end") << "aula3." << false;
     QTest::newRow("a hyphen first") << "-aula3" << false;
     QTest::newRow("a port") << "aula3:445" << false;
+    QTest::newRow("nothing") << "" << false;
+    QTest::newRow("two dots together") << "aula3..scuola" << false;
+    QTest::newRow("a hyphen last") << "aula3-" << false;
+    QTest::newRow("a hyphen last in a label") << "aula3-.scuola" << false;
+    QTest::newRow("one character") << "a" << true;
+    QTest::newRow("a newline at the end") << "aula3\n" << false;
+    QTest::newRow("a letter past ASCII") << "aulà3" << false;
+    QTest::newRow("253 characters") << (QString(63, u'a') + "." + QString(63, u'b') + "." +
+                                        QString(63, u'c') + "." + QString(61, u'd'))
+                                    << true;
+    QTest::newRow("254 characters") << (QString(63, u'a') + "." + QString(63, u'b') + "." +
+                                        QString(63, u'c') + "." + QString(62, u'd'))
+                                    << false;
 }
 
 // The share's path is made from the setting: only a host name keeps it on a

@@ -1,5 +1,6 @@
 #include "windows/login/frmabout.h"
 
+#include "platform/faces.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
 #include "windows/panel/frmvalutazione.h"
@@ -19,7 +20,7 @@ void setRole(QWidget *w, QPalette::ColorRole role, QColor colour)
 
 void setFace(QWidget *w, qreal points, bool bold = false)
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f(Faces::shown(QStringLiteral("MS Sans Serif")));
     f.setPointSizeF(points);
     f.setBold(bold);
     w->setFont(f);

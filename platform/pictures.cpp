@@ -1,0 +1,31 @@
+#include "platform/pictures.h"
+
+#include "core/logging.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+
+namespace Pictures {
+
+QPixmap load(const QString &path)
+{
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        qCWarning(lcRun).noquote()
+            << QStringLiteral("immagine %1 non letta: %2").arg(path, reader.errorString());
+    return QPixmap::fromImage(image);
+}
+
+void apply(QWidget *root)
+{
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        const QString path = label->property("picture").toString();
+        if (!path.isEmpty())
+            label->setPixmap(load(path));
+    }
+}
+
+} // namespace Pictures

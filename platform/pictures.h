@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class QWidget;
+
+// The program's own pictures, read without Qt's image plugins.
+namespace Pictures {
+
+// The picture at `path` (a resource of the program), read by the reader its
+// suffix names and by no other: Qt would otherwise load every image plugin
+// (and libjpeg) to ask whether it reads the file. A null pixmap if unreadable.
+QPixmap load(const QString &path);
+
+// Every label of `root` whose design names a picture (the dynamic property
+// "picture", a resource path) shows it.
+void apply(QWidget *root);
+
+} // namespace Pictures
