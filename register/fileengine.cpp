@@ -3,7 +3,6 @@
 #include "register/filelock.h"
 #include "register/location.h"
 #include "register/registro.h"
-#include "register/sqlitelibrary.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -69,7 +68,6 @@ void FileEngine::open(const QString &user, const QString &password)
     if (file.isEmpty())
         throw failureFor(Call::Open, 14, {}, file);
 
-    loadSqliteLibrary();
     QSqlDatabase db = addDatabase(QStringLiteral("QSQLITE"));
     db.setDatabaseName(uriFor(file));
     // mode=rw: an existing file only; a missing one is never created.

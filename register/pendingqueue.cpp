@@ -5,7 +5,6 @@
 #include "core/runtimeerrors.h"
 #include "register/errors.h"
 #include "register/registro.h"
-#include "register/sqlitelibrary.h"
 #include "register/transient.h"
 
 #include <QDateTime>
@@ -44,7 +43,6 @@ public:
     {
         static std::atomic<int> counter{0};
         m_name = QStringLiteral("pending-%1").arg(++counter);
-        Registro::loadSqliteLibrary();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(file);
         if (!db.open())
