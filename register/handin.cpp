@@ -307,21 +307,25 @@ std::optional<Outcome> Folder::takeOutcome(const QString &id)
     return decodeOutcome(id, data);
 }
 
-QList<Request> Folder::pending(const QString &skip)
+QList<Request> Folder::pending(const QString &skip, qint64 sweepAge)
 {
     QList<Request> found;
-    const QStringList names =
-        QDir(m_folder).entryList({QLatin1String("*") + QLatin1String(RequestSuffix)}, QDir::Files);
-    for (const QString &name : names) {
-        const QString id = name.chopped(int(qstrlen(RequestSuffix)));
-        if (id == skip || !isId(id))
-            continue;
-        std::optional<Request> r = decodeRequest(readSmall(path(id, RequestSuffix)));
-        if (r && r->id == id)
-            found << *r;
-        else if (QFileInfo::exists(path(id, RequestSuffix)))
-            qCWarning(lcRegister).noquote()
-                << QStringLiteral("richiesta illeggibile lasciata da parte: %1").arg(name);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-sweepAge);
+    const QFileInfoList all = QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &f : all) {
+        const QString name = f.fileName();
+        if (name.endsWith(QLatin1String(RequestSuffix))) {
+            const QString id = name.chopped(int(qstrlen(RequestSuffix)));
+            if (id == skip)
+                continue;
+            std::optional<Request> r = decodeRequest(readSmall(f.filePath()));
+            if (r && r->id == id) {
+                found << *r; // however old: its result is final
+                continue;
+            }
+        }
+        if (f.lastModified() < before)
+            removeFile(f.filePath());
     }
     return found;
 }
@@ -330,22 +334,6 @@ void Folder::answer(const QString &id, const Outcome &outcome)
 {
     writeAll(path(id, OutcomeSuffix), encodeOutcome(id, outcome), O_TRUNC);
     removeFile(path(id, RequestSuffix));
-}
-
-void Folder::sweep(qint64 ageSeconds)
-{
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-ageSeconds);
-    const QFileInfoList all = QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden);
-    for (const QFileInfo &f : all) {
-        if (f.lastModified() >= before)
-            continue;
-        // A request we can read is stored by the next leader, however old;
-        // anything else that old has no owner waiting for it.
-        if (f.fileName().endsWith(QLatin1String(RequestSuffix)) &&
-            decodeRequest(readSmall(f.filePath())))
-            continue;
-        removeFile(f.filePath());
-    }
 }
 
 } // namespace HandIn

@@ -67,13 +67,13 @@ public:
     bool withdraw(const QString &id);
     // The outcome a leader left for `id`, removing it.
     std::optional<Outcome> takeOutcome(const QString &id);
-    // Every request waiting but `skip`; files that are no request are removed.
-    QList<Request> pending(const QString &skip);
+    // Every request waiting but `skip`. On the way it removes what is older
+    // than `sweepAge` seconds and no request: outcomes whose owner went away
+    // (one that comes back stores again and finds its row), half-written
+    // requests, files that are not ours.
+    QList<Request> pending(const QString &skip, qint64 sweepAge);
     // Leaves the outcome for its owner, then removes the request.
     void answer(const QString &id, const Outcome &outcome);
-    // Removes outcomes and half-written requests older than `ageSeconds`:
-    // their computers are gone, and an owner that comes back stores again.
-    void sweep(qint64 ageSeconds);
 
 private:
     QString path(const QString &id, const char *suffix) const;

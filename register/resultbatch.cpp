@@ -15,7 +15,7 @@ namespace {
 void (*afterCommit)() = nullptr;
 
 // Outcomes left behind by computers that went away are cleared after an
-// hour; one that comes back later stores again and finds its row.
+// hour.
 constexpr qint64 SweepAge = 3600;
 
 // A failure of the row alone; anything else (busy, the share away, a
@@ -79,7 +79,7 @@ void ResultBatch::store(const QString &statement, const QVariantList &given,
             if (settledBy(*told, values))
                 return;
     }
-    lead(id, values);
+    lead(id, statement, given, values);
 }
 
 // What a leader told is checked against the register: only a row that is
@@ -97,13 +97,25 @@ bool ResultBatch::settledBy(const HandIn::Outcome &told, const QVariantList &val
     return false; // nothing that adds up: store it as a leader
 }
 
-void ResultBatch::lead(const QString &id, const QVariantList &values)
+void ResultBatch::lead(const QString &id, const QString &statement, const QVariantList &given,
+                       const QVariantList &values)
 {
     HandIn::Folder folder(m_file);
+    const QList<HandIn::Request> others = folder.pending(id, SweepAge);
+    if (others.isEmpty()) {
+        // Nobody waiting: the insert alone, as it always ran.
+        try {
+            storeAlone(statement, given, values);
+        } catch (const Failure &) {
+            if (!id.isEmpty())
+                folder.withdraw(id);
+            throw;
+        }
+        if (!id.isEmpty())
+            folder.withdraw(id);
+        return;
+    }
     exec(QStringLiteral("BEGIN IMMEDIATE"));
-    // Read once the register is ours: the requests left while this computer
-    // waited for SQLite's lock come along too.
-    QList<HandIn::Request> others;
     QList<std::optional<Failure>> outcomes;
     std::optional<Failure> own;
     const auto insertOne = [this](const QVariantList &row) -> std::optional<Failure> {
@@ -125,7 +137,6 @@ void ResultBatch::lead(const QString &id, const QVariantList &values)
         return std::nullopt;
     };
     try {
-        others = folder.pending(id);
         own = insertOne(values);
         for (const HandIn::Request &r : others)
             outcomes << insertOne(r.values);
@@ -147,10 +158,8 @@ void ResultBatch::lead(const QString &id, const QVariantList &values)
         folder.answer(others[i].id, outcomeOf(outcomes[i]));
     if (!id.isEmpty())
         folder.withdraw(id);
-    folder.sweep(SweepAge);
-    if (!others.isEmpty())
-        qCDebug(lcRegister).noquote()
-            << QStringLiteral("%1 risultati in una transazione").arg(others.size() + 1);
+    qCDebug(lcRegister).noquote()
+        << QStringLiteral("%1 risultati in una transazione").arg(others.size() + 1);
     if (own)
         throw *own;
 }

@@ -34,7 +34,8 @@ public:
 private:
     enum class Found { None, Same, Other };
 
-    void lead(const QString &id, const QVariantList &values);
+    void lead(const QString &id, const QString &statement, const QVariantList &given,
+              const QVariantList &values);
     void storeAlone(const QString &statement, const QVariantList &given,
                     const QVariantList &values);
     bool settledBy(const HandIn::Outcome &told, const QVariantList &values);
