@@ -204,11 +204,12 @@ std::optional<Request> decodeRequest(const QByteArray &data)
     if (!o)
         return std::nullopt;
     const QJsonValue values = o->value(QLatin1String("valori"));
-    if (!values.isArray() || values.toArray().size() != ValueCount)
+    const QJsonArray array = values.toArray();
+    if (!values.isArray() || array.size() != ValueCount)
         return std::nullopt;
     Request r;
     r.id = o->value(QLatin1String("id")).toString();
-    for (const QJsonValue &v : values.toArray()) {
+    for (const auto &v : array) {
         const std::optional<QVariant> value = fromJson(v);
         if (!value)
             return std::nullopt;
@@ -273,7 +274,7 @@ QString Folder::path(const QString &id, const char *suffix) const
 
 QString Folder::post(const QVariantList &values)
 {
-    const QString id = newId();
+    QString id = newId();
     const QByteArray data = encodeRequest({id, values});
     const QString part = path(id, PartSuffix);
     bool written = writeAll(part, data, O_EXCL);

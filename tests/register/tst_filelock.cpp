@@ -147,6 +147,7 @@ private slots:
         const int computers = 40;
         const qint64 start = QDateTime::currentMSecsSinceEpoch() + 2000;
         std::vector<std::unique_ptr<QProcess>> all;
+        all.reserve(computers);
         for (int i = 0; i < computers; ++i)
             all.push_back(store(1000 + i, {{QStringLiteral("START"), QString::number(start)}}));
         for (auto &p : all)
