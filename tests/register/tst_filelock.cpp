@@ -280,8 +280,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(handedIn(m_file, QStringLiteral(".req")).size(), 4, 20000);
         QString waitingId;
         for (const QString &name : handedIn(m_file, QStringLiteral(".req")))
-            if (!name.startsWith(QLatin1Char('a')) && !name.startsWith(QLatin1Char('b')) &&
-                !name.startsWith(QLatin1Char('c')))
+            if (!QList<QByteArray>{id1, id2, id3}.contains(name.chopped(4).toLatin1()))
                 waitingId = name.chopped(4);
         QVERIFY(QFile::remove(folder + QLatin1Char('/') + waitingId + QStringLiteral(".req")));
         put(waitingId + QStringLiteral(".done"),
