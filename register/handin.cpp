@@ -128,12 +128,32 @@ std::optional<QJsonObject> ours(const QByteArray &data, const QString &id)
     return o;
 }
 
+// A regular file only: anyone can leave a pipe or a link to a device in the
+// folder, and opening or reading one must not hang the computer holding the
+// line.
 QByteArray readSmall(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    return f.read(LargestFile + 1);
+    QByteArray data;
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= LargestFile) {
+        data.resize(qsizetype(st.st_size));
+        qsizetype done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        data.truncate(done);
+    }
+    ::close(fd);
+    return data;
 }
 
 // Written without a temporary name: only for files read under the line,

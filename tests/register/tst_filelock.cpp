@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -273,21 +274,31 @@ private slots:
                      m_file, QStringLiteral("SELECT IdAlunno FROM Valutazioni ORDER BY 1")),
                  (QVariantList{4000, 4003}));
 
-        // An outcome saying "stored" for a row that is not there.
+        // Outcomes for two computers waiting, their requests taken away: one
+        // saying "stored" of a row that is not there, one a pipe that no one
+        // writes to.
         FileLock opening;
         QCOMPARE(opening.acquire(m_file, 1s, FileLock::Mode::Read), FileLock::Outcome::Held);
-        auto waiting = store(4004);
-        QTRY_COMPARE_WITH_TIMEOUT(handedIn(m_file, QStringLiteral(".req")).size(), 4, 20000);
-        QString waitingId;
+        std::vector<std::unique_ptr<QProcess>> waiting;
+        waiting.push_back(store(4004));
+        waiting.push_back(store(4005));
+        QTRY_COMPARE_WITH_TIMEOUT(handedIn(m_file, QStringLiteral(".req")).size(), 5, 20000);
+        QStringList waitingIds;
         for (const QString &name : handedIn(m_file, QStringLiteral(".req")))
             if (!QList<QByteArray>{id1, id2, id3}.contains(name.chopped(4).toLatin1()))
-                waitingId = name.chopped(4);
-        QVERIFY(QFile::remove(folder + QLatin1Char('/') + waitingId + QStringLiteral(".req")));
-        put(waitingId + QStringLiteral(".done"),
-            HandIn::encodeOutcome(waitingId, HandIn::Outcome{}));
+                waitingIds << name.chopped(4);
+        QCOMPARE(waitingIds.size(), 2);
+        for (const QString &id : waitingIds)
+            QVERIFY(QFile::remove(folder + QLatin1Char('/') + id + QStringLiteral(".req")));
+        put(waitingIds[0] + QStringLiteral(".done"),
+            HandIn::encodeOutcome(waitingIds[0], HandIn::Outcome{}));
+        const QByteArray pipe =
+            QFile::encodeName(folder + QLatin1Char('/') + waitingIds[1] + QStringLiteral(".done"));
+        QCOMPARE(::mkfifo(pipe.constData(), 0666), 0);
         opening.release();
-        QCOMPARE(outputOf(*waiting), QStringLiteral("OK"));
-        QCOMPARE(rows(m_file), 3);
+        for (auto &p : waiting)
+            QCOMPARE(outputOf(*p), QStringLiteral("OK"));
+        QCOMPARE(rows(m_file), 4);
     }
 
     void lineIsHeldUntilItsHolderDies()
