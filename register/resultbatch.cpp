@@ -6,6 +6,7 @@
 #include "register/filelock.h"
 #include "register/registro.h"
 
+#include <QDeadlineTimer>
 #include <QSqlQuery>
 
 #include <optional>
@@ -63,8 +64,18 @@ void ResultBatch::store(const QString &statement, const QVariantList &given,
     HandIn::Folder folder(m_file);
     QString id;
     if (got == FileLock::Outcome::Busy) {
+        const QDeadlineTimer deadline(busyTimeout());
         id = folder.post(values);
-        got = line.wait(busyTimeout());
+        if (!id.isEmpty()) {
+            // Waiting as a reader, every computer a leader has answered wakes
+            // the moment it lets go, all at once rather than one by one.
+            FileLock reading;
+            if (reading.acquire(m_file, busyTimeout(), FileLock::Mode::Read) ==
+                    FileLock::Outcome::Held &&
+                isSettled(folder, id, values))
+                return;
+        }
+        got = line.wait(std::chrono::milliseconds(deadline.remainingTime()));
     }
     if (got != FileLock::Outcome::Held) {
         // The wait is over: the request is taken back, and if a leader has
@@ -74,12 +85,15 @@ void ResultBatch::store(const QString &statement, const QVariantList &given,
         storeAlone(statement, given, values);
         return;
     }
-    if (!id.isEmpty()) {
-        if (const std::optional<HandIn::Outcome> told = folder.takeOutcome(id))
-            if (settledBy(*told, values))
-                return;
-    }
+    if (!id.isEmpty() && isSettled(folder, id, values))
+        return;
     lead(id, statement, given, values);
+}
+
+bool ResultBatch::isSettled(HandIn::Folder &folder, const QString &id, const QVariantList &values)
+{
+    const std::optional<HandIn::Outcome> told = folder.takeOutcome(id);
+    return told && settledBy(*told, values);
 }
 
 // What a leader told is checked against the register: only a row that is

@@ -38,6 +38,8 @@ private:
               const QVariantList &values);
     void storeAlone(const QString &statement, const QVariantList &given,
                     const QVariantList &values);
+    // Whether a leader stored it or said why not; throws the refusal.
+    bool isSettled(HandIn::Folder &folder, const QString &id, const QVariantList &values);
     bool settledBy(const HandIn::Outcome &told, const QVariantList &values);
     Found rowLike(const QVariantList &values);
     void exec(const QString &statement, const QVariantList &values = {});
