@@ -129,7 +129,6 @@ void ResultBatch::lead(const QString &id, const QString &statement, const QVaria
             folder.withdraw(id);
         return;
     }
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
     QList<std::optional<Failure>> outcomes;
     std::optional<Failure> own;
     const auto insertOne = [this](const QVariantList &row) -> std::optional<Failure> {
@@ -151,6 +150,7 @@ void ResultBatch::lead(const QString &id, const QString &statement, const QVaria
         return std::nullopt;
     };
     try {
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
         own = insertOne(values);
         for (const HandIn::Request &r : others)
             outcomes << insertOne(r.values);
