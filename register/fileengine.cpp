@@ -1,8 +1,10 @@
 #include "register/fileengine.h"
 
 #include "register/filelock.h"
+#include "register/handin.h"
 #include "register/location.h"
 #include "register/registro.h"
+#include "register/resultbatch.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -108,9 +110,14 @@ void FileEngine::open(const QString &user, const QString &password)
 }
 
 // A file's writers wait in line, each woken as the one before lets go; without
-// the line (or after its wait) SQLite's own locking decides.
+// the line (or after its wait) SQLite's own locking decides. Results stored
+// at the same moment share one transaction (resultbatch.h).
 void FileEngine::write(QSqlQuery &query, const QString &statement, const QVariantList &values)
 {
+    if (const std::optional<QVariantList> bound = HandIn::combinable(statement, values)) {
+        ResultBatch(*this, query).store(statement, values, *bound);
+        return;
+    }
     FileLock writer;
     writer.acquire(location(), busyTimeout());
     run(query, statement, values);

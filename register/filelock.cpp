@@ -93,27 +93,49 @@ QString FileLock::lockFileOf(const QString &file)
 FileLock::Outcome FileLock::acquire(const QString &file, std::chrono::milliseconds timeout,
                                     Mode mode)
 {
+    const Outcome now = tryAcquire(file, mode);
+    return now == Outcome::Busy ? wait(timeout) : now;
+}
+
+FileLock::Outcome FileLock::tryAcquire(const QString &file, Mode mode)
+{
     release();
     const QByteArray path = QFile::encodeName(lockFileOf(file));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return Outcome::Unavailable;
     struct flock lock = wholeFile(mode);
-    int error = fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
-    if (isBusy(error))
-        error = waitFor(fd, mode, timeout);
+    const int error = fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+    if (error != 0 && !isBusy(error)) {
+        // ENOLCK, EINVAL, EOPNOTSUPP: this file system does not lock so.
+        ::close(fd);
+        return Outcome::Unavailable;
+    }
+    m_fd = fd;
+    m_mode = mode;
+    m_held = error == 0;
+    return m_held ? Outcome::Held : Outcome::Busy;
+}
+
+FileLock::Outcome FileLock::wait(std::chrono::milliseconds timeout)
+{
+    if (m_held)
+        return Outcome::Held;
+    if (m_fd < 0)
+        return Outcome::Unavailable;
+    const int error = waitFor(m_fd, m_mode, timeout);
     if (error == 0) {
-        m_fd = fd;
+        m_held = true;
         return Outcome::Held;
     }
-    ::close(fd);
-    // EINTR at the deadline; anything else (ENOLCK, EINVAL, EOPNOTSUPP) means
-    // that this file system does not lock so.
+    release();
+    // EINTR at the deadline; anything else means no such wait here.
     return error == EINTR || isBusy(error) ? Outcome::TimedOut : Outcome::Unavailable;
 }
 
 void FileLock::release()
 {
+    m_held = false;
     if (m_fd < 0)
         return;
     ::close(m_fd); // closing the only descriptor of the description lets go

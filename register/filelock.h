@@ -23,6 +23,7 @@ class FileLock
 public:
     enum class Outcome {
         Held,       // this computer writes next
+        Busy,       // another holds it now (tryAcquire only): wait() for it
         TimedOut,   // another held it the whole wait
         Unavailable // no lock file or no such lock here: wait as before
     };
@@ -38,11 +39,17 @@ public:
     // Waits at most `timeout` for the lock of the register `file`.
     Outcome acquire(const QString &file, std::chrono::milliseconds timeout,
                     Mode mode = Mode::Write);
+    // The lock if it is free now; after Busy, wait() waits for it, so that a
+    // computer can tell the one holding it what it wants in between.
+    Outcome tryAcquire(const QString &file, Mode mode = Mode::Write);
+    Outcome wait(std::chrono::milliseconds timeout);
     void release();
-    bool isHeld() const { return m_fd >= 0; }
+    bool isHeld() const { return m_held; }
 
     static QString lockFileOf(const QString &file);
 
 private:
-    int m_fd = -1;
+    int m_fd = -1; // open from Busy or Held until release
+    Mode m_mode = Mode::Write;
+    bool m_held = false;
 };
