@@ -221,7 +221,15 @@ int main(int argc, char *argv[])
             Outcome serverFloor;
             for (const bool serial : {true, false}) {
                 database = server.createRegister(true);
-                if (database.isEmpty()) {
+                // The server stores a result only for a student of the class.
+                if (database.isEmpty() ||
+                    !server
+                         .exec(database,
+                               {QStringLiteral("INSERT INTO \"elencoALunni5°Attuale\" "
+                                               "(IdAlunno, NomeAlunno) SELECT g, 'Alunno ' || g "
+                                               "FROM generate_series(1000, %1) AS g")
+                                    .arg(1000 + n - 1)})
+                         .isEmpty()) {
                     std::fprintf(stderr, "server: %s\n", qPrintable(server.error()));
                     return 1;
                 }
