@@ -1,5 +1,6 @@
 #include "tests/e2e/student.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -68,16 +69,38 @@ int Running::exitStatus(int timeoutMs)
 
 namespace Student {
 
+namespace {
+// The list's popup: a window without a title that was not there before.
+qulonglong newUntitled(const XSession &x, const QList<qulonglong> &before, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        for (const qulonglong w : x.windows(QStringLiteral("^$")))
+            if (!before.contains(w))
+                return w;
+        QThread::msleep(50);
+    } while (t.elapsed() < timeoutMs);
+    return 0;
+}
+} // namespace
+
 void choose(const XSession &x, qulonglong window, QPoint list, const QString &entry)
 {
-    x.click(window, list.x(), list.y());
-    // Time for the list to open (the first time, its popup is made): keys
-    // typed before would go to the closed list and Return to the window.
-    QThread::msleep(800);
+    // Keys typed before the list is open would go to the closed list and
+    // Return to the window: wait for its popup, however slow the machine.
+    const QList<qulonglong> before = x.windows(QStringLiteral("^$"));
+    qulonglong popup = 0;
+    for (int attempt = 0; attempt < 3 && !popup; ++attempt) {
+        x.click(window, list.x(), list.y());
+        popup = newUntitled(x, before, 10000);
+    }
+    QThread::msleep(100); // mapped: its keyboard grab follows at once
     // The open list finds the entry as its start is typed.
     x.type(entry);
     x.key(QStringLiteral("Return"));
-    QThread::msleep(200);
+    if (popup)
+        x.waitUntilGone(popup, 10000);
 }
 
 bool clickAway(const XSession &x, qulonglong window, QPoint at)
