@@ -19,6 +19,7 @@ void loadItemData(QComboBox *list)
 frmDomanda4::frmDomanda4()
 {
     ui.setupUi(this);
+    ui.Picture1->setTiles(QStringLiteral(":/assets/domanda4.tiles"));
     for (QComboBox *list : lists()) {
         loadItemData(list);
         // On Linux a screen reader names a drop-down list by its label, not
