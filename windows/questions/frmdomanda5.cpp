@@ -1,5 +1,7 @@
 #include "windows/questions/frmdomanda5.h"
 
+#include "windows/designstyle.h"
+
 #include "core/numbers.h"
 #include "platform/messagebox.h"
 
@@ -58,6 +60,7 @@ QListWidgetItem *readNameOnly(QListWidgetItem *item)
 frmDomanda5::frmDomanda5()
 {
     ui.setupUi(this);
+    DesignStyle::apply(this);
     for (QListWidget *list : lists()) {
         // The design says which lists are sorted; the window places their items itself.
         m_keptSorted.append(list->isSortingEnabled());
