@@ -48,7 +48,7 @@ void TiledPicture::setTiles(const QString &resource)
         qFatal("%s: not a picture of tiles", qPrintable(resource));
     m_origins.clear();
     for (quint32 i = 0; i < count; ++i) {
-        const char *at = data.constData() + HeaderSize + i * 4;
+        const char *at = data.constData() + HeaderSize + qsizetype(i) * 4;
         m_origins.append(
             QPoint(qFromLittleEndian<quint16>(at), qFromLittleEndian<quint16>(at + 2)));
     }
