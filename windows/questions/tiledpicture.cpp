@@ -29,34 +29,29 @@ TiledPicture::TiledPicture(QWidget *parent) : QLabel(parent)
 
 void TiledPicture::setTiles(const QString &resource)
 {
-    const QResource file(resource);
     // Stored uncompressed, the tiles are read in place from the program's
     // own pages: no copy of them on the heap.
-    const bool inPlace = file.compressionAlgorithm() == QResource::NoCompression;
-    const QByteArray data =
-        inPlace ? QByteArray::fromRawData(reinterpret_cast<const char *>(file.data()), file.size())
-                : file.uncompressedData();
-    const auto word = [&data](qsizetype at) {
-        return qFromLittleEndian<quint32>(data.constData() + at);
-    };
-    if (data.size() < HeaderSize)
-        qFatal("%s: not a picture of tiles", qPrintable(resource));
+    const QResource file(resource);
+    const uchar *data = file.data();
+    const qint64 size = file.size();
+    if (!data || file.compressionAlgorithm() != QResource::NoCompression || size < HeaderSize)
+        qFatal("%s: not an uncompressed picture of tiles", qPrintable(resource));
+    const auto word = [data](qsizetype at) { return qFromLittleEndian<quint32>(data + at); };
     const quint32 width = word(0), height = word(4), side = word(8), count = word(12);
     const qsizetype pixelsAt = HeaderSize + qsizetype(count) * 4;
     if (side == 0 || side > 64 || width > 4096 || height > 4096 || count > 65536 ||
-        data.size() != pixelsAt + qsizetype(count) * side * side)
+        size != pixelsAt + qsizetype(count) * side * side)
         qFatal("%s: not a picture of tiles", qPrintable(resource));
     m_origins.clear();
     for (quint32 i = 0; i < count; ++i) {
-        const char *at = data.constData() + HeaderSize + qsizetype(i) * 4;
+        const uchar *at = data + HeaderSize + qsizetype(i) * 4;
         m_origins.append(
             QPoint(qFromLittleEndian<quint16>(at), qFromLittleEndian<quint16>(at + 2)));
     }
-    const auto *pixels = reinterpret_cast<const uchar *>(data.constData() + pixelsAt);
+    const uchar *pixels = data + pixelsAt;
     m_strip = QImage(pixels, int(side), int(side * count), int(side), QImage::Format_Grayscale8);
-    // A copy only when the pixels cannot be read where they lie: unpacked
-    // for this call, or off a 4-byte boundary.
-    if (!inPlace || quintptr(pixels) % 4 != 0)
+    // A copy only when the pixels lie off a 4-byte boundary.
+    if (quintptr(pixels) % 4 != 0)
         m_strip = m_strip.copy();
     m_side = int(side);
     m_size = QSize(int(width), int(height));

@@ -15,7 +15,7 @@ class TiledPicture : public QLabel
 public:
     explicit TiledPicture(QWidget *parent = nullptr);
 
-    // Loads the tiles of a resource; a file that does not hold whole tiles
+    // Loads the tiles of an uncompressed resource; one that does not hold whole tiles
     // stops the program, as a missing control does.
     void setTiles(const QString &resource);
     QSize pictureSize() const { return m_size; }
