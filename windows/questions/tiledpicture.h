@@ -18,7 +18,6 @@ public:
     // Loads the tiles of an uncompressed resource; one that does not hold whole tiles
     // stops the program, as a missing control does.
     void setTiles(const QString &resource);
-    QSize pictureSize() const { return m_size; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
