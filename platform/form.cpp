@@ -4,12 +4,10 @@
 #include <QEventLoop>
 #include <QHideEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QTimer>
 
-#include <cstring>
 #include <malloc.h>
 #include <utility>
 #include <vector>
@@ -148,24 +146,12 @@ void Form::releaseNativeWindow()
         if (w->isWindow() && w->isHidden() && w->testAttribute(Qt::WA_WState_Created))
             NativeWindow::release(w);
     NativeWindow::release(this);
-    // A picture drawn by the program is mostly plain colour: compressed it is
-    // a few kilobytes instead of four bytes a pixel.
-    for (QLabel *label : findChildren<QLabel *>()) {
-        const QPixmap pixmap = label->pixmap();
-        if (qint64(pixmap.width()) * pixmap.height() < qint64(256) * 256)
-            continue;
-        const QImage image = pixmap.toImage();
-        m_pictures.append({label, image.size(), int(image.format()), image.bytesPerLine(),
-                           qCompress(image.constBits(), image.sizeInBytes(), 1)});
-        label->setPixmap(QPixmap());
-    }
     QPixmapCache::clear();
     malloc_trim(0); // and the heap given back to the system, not kept for later
 }
 
 void Form::showEvent(QShowEvent *event)
 {
-    restorePictures();
     QWidget::showEvent(event);
     applyOuterHeight();
 }
@@ -178,20 +164,6 @@ void Form::moveEvent(QMoveEvent *event)
     if (m_outerHeightTwips > 0 && isVisible() &&
         frameGeometry().height() != twipsToPixels(m_outerHeightTwips))
         applyOuterHeight();
-}
-
-void Form::restorePictures()
-{
-    for (const Picture &p : std::exchange(m_pictures, {})) {
-        if (!p.label)
-            continue;
-        QImage image(p.size, QImage::Format(p.format));
-        const QByteArray bits = qUncompress(p.compressed);
-        if (image.bytesPerLine() != p.bytesPerLine || image.sizeInBytes() != bits.size())
-            continue; // only when memory ran out: better no picture than a torn one
-        std::memcpy(image.bits(), bits.constData(), size_t(bits.size()));
-        p.label->setPixmap(QPixmap::fromImage(std::move(image)));
-    }
 }
 
 QList<Form *> Forms::loaded()

@@ -4,7 +4,6 @@
 
 #include <QAccessible>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -65,21 +64,9 @@ protected:
 private:
     void applyOuterHeight();
     void releaseNativeWindow();
-    void restorePictures();
 
     int m_outerHeightTwips = 0;
     QAccessible::Role m_accessibleRole = QAccessible::Window;
-    // Large pictures of a released window, kept compressed until it shows.
-    struct Picture
-    {
-        QPointer<class QLabel> label;
-        QSize size;
-        int format;
-        qsizetype bytesPerLine;
-        QByteArray compressed;
-    };
-    QList<Picture> m_pictures;
-
     friend class Forms;
 };
 

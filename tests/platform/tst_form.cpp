@@ -2,6 +2,7 @@
 #include "platform/form.h"
 #include "platform/program.h"
 #include "tests/login/login.h"
+#include "tests/questions/diagram.h"
 #include "tests/questions/rightanswers.h"
 #include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
@@ -78,15 +79,12 @@ void TestForm::hiddenWindowsAreReleasedAndKeepTheirValues()
     q3.hide();
     QTRY_VERIFY(released(q3));
 
-    // The diagram of question 4 is kept compressed while hidden, and is back
-    // to the pixel when the window shows again.
+    // Question 4 shows its diagram again to the pixel.
     auto &q4 = Forms::get<frmDomanda4>();
-    QLabel *diagram = q4.control<QLabel>(QStringLiteral("Picture1"));
-    QVERIFY(diagram->pixmap().isNull());
     q4.showModeless();
     QVERIFY(QTest::qWaitForWindowExposed(&q4));
-    const QImage expected = QPixmap(QStringLiteral(":/assets/domanda4.png")).toImage();
-    QCOMPARE(diagram->pixmap().toImage(), expected);
+    QCOMPARE(QuestionTest::shownDiagram(q4.control(QStringLiteral("Picture1"))),
+             QuestionTest::diagram());
     q4.hide();
 }
 

@@ -51,8 +51,10 @@ inline void checkContract(const Form &w, const Contract &c)
     QCOMPARE(spot->text(), "     ");
     QCOMPARE(spot->geometry(), twips(c.penaltySpot.x(), c.penaltySpot.y(), c.penaltySpot.width(),
                                      c.penaltySpot.height()));
-    QVERIFY(spot->styleSheet().contains("bold 7.5pt \"" + c.penaltyFace + "\""));
-    QVERIFY(spot->styleSheet().contains("rgb(255, 0, 0)"));
+    QCOMPARE(spot->font().family(), c.penaltyFace);
+    QCOMPARE(spot->font().pointSizeF(), 7.5);
+    QVERIFY(spot->font().bold());
+    QCOMPARE(spot->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
 
 // A grid question answered by clicking the named options in turn, then OK:

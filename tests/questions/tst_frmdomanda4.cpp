@@ -1,4 +1,5 @@
 #include "app/module1.h"
+#include "tests/questions/diagram.h"
 #include "tests/questions/questiontest.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
@@ -67,12 +68,13 @@ void TestFrmDomanda4::listsHideThePrintedNames()
     auto &w = Forms::get<frmDomanda4>();
     auto *picture = label(w, "Picture1");
     QCOMPARE(picture->geometry(), QuestionTest::twips(240, 960, 11265, 7995));
-    QCOMPARE(picture->pixmap().size(), QSize(747, 529));
+    // Drawn from its tiles, the box shows the diagram to the pixel.
+    QCOMPARE(QuestionTest::shownDiagram(picture), QuestionTest::diagram());
     QCOMPARE(picture->frameShadow(), QFrame::Sunken);
     QCOMPARE(picture->lineWidth(), 2);
     QCOMPARE(picture->mapToParent(picture->contentsRect().topLeft()), QPoint(18, 66));
 
-    const QImage image(QStringLiteral(":/assets/domanda4.png"));
+    const QImage image = QuestionTest::diagram();
     QCOMPARE(image.size(), QSize(747, 529));
     const struct
     {

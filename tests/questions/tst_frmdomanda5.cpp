@@ -7,6 +7,7 @@
 #include "windows/questions/frmdomanda5.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -107,6 +108,11 @@ void TestFrmDomanda5::designAtLoad()
     QCOMPARE(label(w, "lblRichiesta")->text(), "Sposta gli attributi nelle  entità giuste\"");
     const auto lists = w.lists();
     QCOMPARE(texts(lists[0]), Attributes);
+    // The window places an item by its rank in this list: that is the
+    // Italian order only while the design keeps the list in it.
+    const QCollator italian(QLocale(QLocale::Italian, QLocale::Italy));
+    for (qsizetype i = 1; i < Attributes.size(); ++i)
+        QVERIFY2(italian.compare(Attributes[i - 1], Attributes[i]) < 0, qPrintable(Attributes[i]));
     for (int k = 1; k < 6; ++k)
         QCOMPARE(lists[k]->count(), 0);
     // The titles: list 4 (COMUNE) under lblentita_5, the hidden list 5 under the hidden

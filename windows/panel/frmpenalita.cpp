@@ -1,5 +1,7 @@
 #include "windows/panel/frmpenalita.h"
 
+#include "windows/designstyle.h"
+
 #include "core/numbers.h"
 #include "windows/panel/frmvalutazione.h"
 #include "windows/screenplace.h"
@@ -12,6 +14,7 @@
 frmPenalità::frmPenalità() : Timer1(new QTimer(this))
 {
     ui.setupUi(this);
+    DesignStyle::apply(this);
     setFixedDialogFrame();
     setAccessibleRole(QAccessible::AlertMessage);
 

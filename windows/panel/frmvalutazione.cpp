@@ -1,5 +1,7 @@
 #include "windows/panel/frmvalutazione.h"
 
+#include "windows/designstyle.h"
+
 #include "core/clock.h"
 #include "core/numbers.h"
 #include "core/runstate.h"
@@ -34,6 +36,7 @@ QString timeOfDay(qint64 seconds)
 frmValutazione::frmValutazione() : Timer1(new QTimer(this)), Timer2(new QTimer(this))
 {
     ui.setupUi(this);
+    DesignStyle::apply(this);
     setFixedDialogFrame();
 
     Timer1->setObjectName(QStringLiteral("Timer1"));

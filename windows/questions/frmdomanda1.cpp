@@ -1,10 +1,13 @@
 #include "windows/questions/frmdomanda1.h"
 
+#include "windows/designstyle.h"
+
 #include "windows/questions/answerpieces.h"
 
 frmDomanda1::frmDomanda1()
 {
     ui.setupUi(this);
+    DesignStyle::apply(this);
     connectContract(true);
 }
 

@@ -1,8 +1,11 @@
 #include "windows/questions/frmdomanda2.h"
 
+#include "windows/designstyle.h"
+
 frmDomanda2::frmDomanda2()
 {
     ui.setupUi(this);
+    DesignStyle::apply(this);
     connectContract(false);
     nameRows(rows());
 }

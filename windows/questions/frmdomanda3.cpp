@@ -1,8 +1,11 @@
 #include "windows/questions/frmdomanda3.h"
 
+#include "windows/designstyle.h"
+
 frmDomanda3::frmDomanda3()
 {
     ui.setupUi(this);
+    DesignStyle::apply(this);
     connectContract(false);
     nameRows(rows());
 }

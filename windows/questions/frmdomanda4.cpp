@@ -1,5 +1,7 @@
 #include "windows/questions/frmdomanda4.h"
 
+#include "windows/designstyle.h"
+
 #include <QComboBox>
 #include <QLabel>
 
@@ -19,6 +21,8 @@ void loadItemData(QComboBox *list)
 frmDomanda4::frmDomanda4()
 {
     ui.setupUi(this);
+    DesignStyle::apply(this);
+    ui.Picture1->setTiles(QStringLiteral(":/assets/domanda4.tiles"));
     for (QComboBox *list : lists()) {
         loadItemData(list);
         // On Linux a screen reader names a drop-down list by its label, not

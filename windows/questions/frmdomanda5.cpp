@@ -1,5 +1,7 @@
 #include "windows/questions/frmdomanda5.h"
 
+#include "windows/designstyle.h"
+
 #include "core/numbers.h"
 #include "platform/messagebox.h"
 
@@ -14,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <optional>
+
 namespace {
 // Only drags of this window's carrier may land on its lists.
 const QString CarrierFormat = QStringLiteral("application/x-vuva-attributo");
@@ -26,11 +30,22 @@ QString selectedText(const QListWidget *list)
 
 // Where a text goes in a list kept in alphabetical order. The order is the
 // Italian one ("N°ABitanti" before "NomeC"), whatever the machine's locale.
-int alphabeticalRow(const QListWidget *list, const QString &text)
+// The design lists every attribute in that order, so an attribute's place
+// there is its rank; only a text the design does not list needs a collator,
+// whose rules and data (ICU's) would take 2.8 MB while the window shows.
+int alphabeticalRow(const QListWidget *list, const QString &text, const QStringList &designOrder)
 {
-    const QCollator italian(QLocale(QLocale::Italian, QLocale::Italy));
+    std::optional<QCollator> italian;
+    const auto before = [&](const QString &a, const QString &b) {
+        const qsizetype ra = designOrder.indexOf(a), rb = designOrder.indexOf(b);
+        if (ra >= 0 && rb >= 0)
+            return ra < rb;
+        if (!italian)
+            italian.emplace(QLocale(QLocale::Italian, QLocale::Italy));
+        return italian->compare(a, b) < 0;
+    };
     int row = 0;
-    while (row < list->count() && italian.compare(list->item(row)->text(), text) <= 0)
+    while (row < list->count() && !before(text, list->item(row)->text()))
         ++row;
     return row;
 }
@@ -58,9 +73,13 @@ QListWidgetItem *readNameOnly(QListWidgetItem *item)
 frmDomanda5::frmDomanda5()
 {
     ui.setupUi(this);
+    DesignStyle::apply(this);
     for (QListWidget *list : lists()) {
         // The design says which lists are sorted; the window places their items itself.
         m_keptSorted.append(list->isSortingEnabled());
+        if (list->isSortingEnabled())
+            for (int row = 0; row < list->count(); ++row)
+                m_designOrder.append(list->item(row)->text());
         list->setSortingEnabled(false);
         list->setAcceptDrops(true);
         list->viewport()->installEventFilter(this);
@@ -147,7 +166,8 @@ QListWidgetItem *frmDomanda5::dropInto(int j)
     m_carrying = false;
     const QString text = ui.lblAttributo->text();
     QListWidgetItem *item = readNameOnly(new QListWidgetItem(text));
-    list->insertItem(m_keptSorted.value(j) ? alphabeticalRow(list, text) : list->count(), item);
+    list->insertItem(
+        m_keptSorted.value(j) ? alphabeticalRow(list, text, m_designOrder) : list->count(), item);
     return item;
 }
 

@@ -53,6 +53,7 @@ private:
     void showMoveMenu(int k, QPoint at);
 
     Ui::frmDomanda5 ui;
-    QList<bool> m_keptSorted; // per list, in index order
+    QList<bool> m_keptSorted;  // per list, in index order
+    QStringList m_designOrder; // the sorted lists' items at load, in alphabetical order
     bool m_carrying = false;
 };
