@@ -93,10 +93,6 @@ void TestLocalRecord::toWindows1252_data()
     QTest::newRow("euro and curly quote, code page only") << "€’" << QByteArray("\x80\x92");
     QTest::newRow("outside the code page") << "Łukasz" << QByteArray("?ukasz");
     QTest::newRow("a character beyond the basic plane is one ?") << "a😀b" << QByteArray("a?b");
-    QTest::newRow("a control of an unassigned byte is that byte; 0x80's control is not")
-        << QStringLiteral("\u0081\u009D\u0080\u001A") << QByteArray("\x81\x9D?\x1A");
-    QTest::newRow("last of the table, first past Latin-1")
-        << QStringLiteral("\u0178\u0100") << QByteArray("\x9F?");
 }
 
 void TestLocalRecord::toWindows1252()

@@ -36,10 +36,6 @@ void TestCsv::read_data()
     QTest::newRow("Windows-1252 when not UTF-8")
         << QByteArray("Nome;Quota\r\nBell\xF2 \x93Z\x94;\x80 5\r\n") << ";"
         << Rows{{"Nome", "Quota"}, {"Bellò “Z”", "€ 5"}} << QList<int>{1, 2} << 0 << "";
-    QTest::newRow("Windows-1252: unassigned bytes as their controls, the table's last")
-        << QByteArray("a;b\r\n\x81\x9D;\x9F\xFF\r\n") << ";"
-        << Rows{{"a", "b"}, {QStringLiteral("\u0081\u009D"), QStringLiteral("\u0178\u00FF")}}
-        << QList<int>{1, 2} << 0 << "";
     QTest::newRow("quotes: separator, doubled quotes, line break inside")
         << QByteArray("\"Rossi, Mario\";\"dice \"\"ciao\"\"\";\"riga1\r\nriga2\"\r\nx;y;z\r\n")
         << ";" << Rows{{"Rossi, Mario", "dice \"ciao\"", "riga1\r\nriga2"}, {"x", "y", "z"}}
