@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/module1.h"
+#include "platform/faces.h"
 #include "platform/form.h"
 #include "tests/login/login.h"
 #include "tests/support/gui.h"
@@ -51,7 +52,8 @@ inline void checkContract(const Form &w, const Contract &c)
     QCOMPARE(spot->text(), "     ");
     QCOMPARE(spot->geometry(), twips(c.penaltySpot.x(), c.penaltySpot.y(), c.penaltySpot.width(),
                                      c.penaltySpot.height()));
-    QCOMPARE(spot->font().family(), c.penaltyFace);
+    // The designed face, or the installed one that shows it once loaded.
+    QCOMPARE(Faces::shown(spot->font().family()), Faces::shown(c.penaltyFace));
     QCOMPARE(spot->font().pointSizeF(), 7.5);
     QVERIFY(spot->font().bold());
     QCOMPARE(spot->palette().color(QPalette::WindowText), QColor(255, 0, 0));
