@@ -1,5 +1,8 @@
 #include "platform/form.h"
 
+#include "platform/faces.h"
+#include "platform/pictures.h"
+
 #include <QAccessibleWidget>
 #include <QEventLoop>
 #include <QHideEvent>
@@ -164,6 +167,12 @@ void Form::moveEvent(QMoveEvent *event)
     if (m_outerHeightTwips > 0 && isVisible() &&
         frameGeometry().height() != twipsToPixels(m_outerHeightTwips))
         applyOuterHeight();
+}
+
+void Forms::prepare(Form *form)
+{
+    Faces::resolve(form);
+    Pictures::apply(form);
 }
 
 QList<Form *> Forms::loaded()
