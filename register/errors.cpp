@@ -1,6 +1,11 @@
 #include "register/errors.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Registro {
 namespace {
@@ -25,6 +30,7 @@ enum : int {
 
 const QString KeyRefusedCause = QStringLiteral("unique-key");
 const QString MissingDriverCause = QStringLiteral("missing-driver");
+const QString NoWriteRightCause = QStringLiteral("no-write-right");
 
 QString quoted(const QString &file)
 {
@@ -47,6 +53,19 @@ Failure cannotOpen(int primary, const QString &file)
     return {ErroreGenerale, QStringLiteral("Impossibile aprire il file %1: accesso negato o "
                                            "percorso di rete non disponibile.")
                                 .arg(quoted(file))};
+}
+
+// Whether this account lacks the right to change the file or to make files
+// beside it (SQLite's journal). A share mounted read-only is not that: it
+// may come back writable.
+bool lacksWriteRight(const QString &file)
+{
+    const auto denied = [](const QString &path, int mode) {
+        return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) != 0 &&
+               (errno == EACCES || errno == EPERM);
+    };
+    return !file.isEmpty() &&
+           (denied(file, W_OK) || denied(QFileInfo(file).absolutePath(), W_OK | X_OK));
 }
 
 Failure busy(const QString &file)
@@ -86,6 +105,11 @@ bool isMissingDriver(const Failure &failure)
     return failure.code() == ErroreGenerale && failure.cause() == MissingDriverCause;
 }
 
+bool isWithoutWriteRight(const Failure &failure)
+{
+    return failure.code() == SolaLettura && failure.cause() == NoWriteRightCause;
+}
+
 bool isKeyRefusal(const Failure &failure)
 {
     return failure.code() == ErroreGenerale && failure.cause() == KeyRefusedCause;
@@ -111,6 +135,13 @@ Failure failureFor(Call call, int sqliteCode, const QString &message, const QStr
         return cannotOpen(primary, file);
     case SqliteReadonly:
     case SqliteCantopen: // the journal beside the file cannot be made
+        if (lacksWriteRight(file))
+            return {SolaLettura,
+                    QStringLiteral("Il registro %1 si può leggere ma non modificare: questo "
+                                   "utente non ha il permesso di scrivere nel file o nella sua "
+                                   "cartella.")
+                        .arg(quoted(file)),
+                    NoWriteRightCause};
         return {
             SolaLettura,
             QStringLiteral("Il registro %1 si può leggere ma non modificare.").arg(quoted(file))};

@@ -29,6 +29,10 @@ inline constexpr quint32 ErroreMotore = 0x80040E21;          // anything else th
 // that cannot be opened, and only this cause means the result is already stored.
 bool isKeyRefusal(const Failure &failure);
 
+// A file register this account may read but not change (its rights, or its
+// folder's): not a passing state, so the result is kept at once.
+bool isWithoutWriteRight(const Failure &failure);
+
 // This computer lacks Qt's SQL driver for the register (`package` brings it):
 // the general error, as any register that cannot be opened, told apart by its cause.
 Failure missingDriver(const QString &register_, const QString &driver, const QString &package);

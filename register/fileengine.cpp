@@ -5,6 +5,7 @@
 #include "register/location.h"
 #include "register/registro.h"
 #include "register/resultbatch.h"
+#include "register/sharefolder.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -69,6 +70,12 @@ void FileEngine::open(const QString &user, const QString &password)
     const QString &file = location();
     if (file.isEmpty())
         throw failureFor(Call::Open, 14, {}, file);
+    // SQLite follows a link in the register's name (and then opens the files
+    // beside it without following any): a student could point it anywhere.
+    if (const QString problem = Share::registerFileProblem(file); !problem.isEmpty()) {
+        qCWarning(lcRegister).noquote() << problem;
+        throw Failure(ErroreGenerale, problem);
+    }
 
     QSqlDatabase db = addDatabase(QStringLiteral("QSQLITE"));
     db.setDatabaseName(uriFor(file));

@@ -1,6 +1,7 @@
 #include "register/filelock.h"
 
-#include <QFile>
+#include "core/logging.h"
+#include "register/sharefolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -100,10 +101,20 @@ FileLock::Outcome FileLock::acquire(const QString &file, std::chrono::millisecon
 FileLock::Outcome FileLock::tryAcquire(const QString &file, Mode mode)
 {
     release();
-    const QByteArray path = QFile::encodeName(lockFileOf(file));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
+    // Made by the first computer, with the share's rights; a link, a file
+    // with another name too (the register's own locks would meet ours) or
+    // one this account may not open is no lock: wait as before.
+    const Share::Folder folder = Share::Folder::at(Share::folderOfFile(file));
+    const QString name = Share::nameOfFile(lockFileOf(file));
+    const int fd = folder.open(name, O_RDWR | O_CREAT);
+    if (fd < 0) {
+        if (errno == EACCES)
+            qCWarning(lcRegister).noquote()
+                << QStringLiteral("«%1» non si può aprire in scrittura: la fila dei computer "
+                                  "resta spenta (il file va creato con i diritti della cartella)")
+                       .arg(folder.pathOf(name));
         return Outcome::Unavailable;
+    }
     struct flock lock = wholeFile(mode);
     const int error = fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
     if (error != 0 && !isBusy(error)) {

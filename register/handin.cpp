@@ -4,9 +4,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,60 +125,24 @@ std::optional<QJsonObject> ours(const QByteArray &data, const QString &id)
     return o;
 }
 
-// A regular file only: anyone can leave a pipe or a link to a device in the
-// folder, and opening or reading one must not hang the computer holding the
-// line.
-QByteArray readSmall(const QString &path)
+// One of this folder's names: an id and one of the suffixes.
+std::optional<QString> idOf(const QString &name, const char *suffix)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QByteArray data;
-    struct stat st = {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= LargestFile) {
-        data.resize(qsizetype(st.st_size));
-        qsizetype done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        data.truncate(done);
-    }
-    ::close(fd);
-    return data;
+    if (!name.endsWith(QLatin1String(suffix)))
+        return std::nullopt;
+    const QString id = name.chopped(qsizetype(qstrlen(suffix)));
+    return isId(id) ? std::optional<QString>(id) : std::nullopt;
 }
 
-// Written without a temporary name: only for files read under the line,
-// where a half-written one (its writer died) just fails to decode.
-bool writeAll(const QString &path, const QByteArray &data, int flags)
+QString named(const QString &id, const char *suffix)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
-    if (fd < 0)
-        return false;
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    // close() reports a share's failed write back; it also makes the data
-    // visible to the next computer opening the file (close-to-open).
-    const bool closed = ::close(fd) == 0;
-    return done == data.size() && closed;
+    return id + QLatin1String(suffix);
 }
 
-bool removeFile(const QString &path)
+bool isOlder(const struct stat &st, qint64 seconds)
 {
-    return ::unlink(QFile::encodeName(path).constData()) == 0;
+    return QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec).secsTo(QDateTime::currentDateTime()) >
+           seconds;
 }
 } // namespace
 
@@ -238,123 +199,142 @@ std::optional<Request> decodeRequest(const QByteArray &data)
     return r;
 }
 
-QByteArray encodeOutcome(const QString &id, const Outcome &outcome)
+QByteArray encodeOutcome(const QString &id, Outcome outcome)
 {
     QJsonObject o{{QLatin1String("consegna"), Version}, {QLatin1String("id"), id}};
-    switch (outcome.kind) {
-    case Outcome::Kind::Stored:
+    switch (outcome) {
+    case Outcome::Stored:
         o.insert(QLatin1String("esito"), QLatin1String("memorizzato"));
         break;
-    case Outcome::Kind::Refused:
+    case Outcome::Refused:
         o.insert(QLatin1String("esito"), QLatin1String("rifiutato"));
         break;
-    case Outcome::Kind::Failed:
+    case Outcome::Failed:
         o.insert(QLatin1String("esito"), QLatin1String("errore"));
-        o.insert(QLatin1String("codice"), double(outcome.code));
-        o.insert(QLatin1String("testo"), outcome.text);
         break;
     }
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+// Any text beside the outcome is ignored: nothing of it is ever shown.
 std::optional<Outcome> decodeOutcome(const QString &id, const QByteArray &data)
 {
     const std::optional<QJsonObject> o = ours(data, id);
     if (!o)
         return std::nullopt;
     const QString kind = o->value(QLatin1String("esito")).toString();
-    Outcome out;
     if (kind == QLatin1String("memorizzato"))
-        out.kind = Outcome::Kind::Stored;
-    else if (kind == QLatin1String("rifiutato"))
-        out.kind = Outcome::Kind::Refused;
-    else if (kind == QLatin1String("errore")) {
-        const double code = o->value(QLatin1String("codice")).toDouble(-1);
-        if (code < 0 || code > 4294967295.0 || std::floor(code) != code)
-            return std::nullopt;
-        out.kind = Outcome::Kind::Failed;
-        out.code = quint32(code);
-        out.text = o->value(QLatin1String("testo")).toString().left(2000);
-    } else
-        return std::nullopt;
-    return out;
+        return Outcome::Stored;
+    if (kind == QLatin1String("rifiutato"))
+        return Outcome::Refused;
+    if (kind == QLatin1String("errore"))
+        return Outcome::Failed;
+    return std::nullopt;
 }
 
-Folder::Folder(const QString &registerFile) : m_folder(folderOf(registerFile)) {}
+Folder::Folder(const QString &registerFile)
+    : m_parent(Share::Folder::at(Share::folderOfFile(registerFile))),
+      m_name(Share::nameOfFile(folderOf(registerFile))), m_folder(m_parent.inside(m_name, false))
+{
+}
 
 QString Folder::folderOf(const QString &registerFile)
 {
     return registerFile + QStringLiteral(".consegne");
 }
 
-QString Folder::path(const QString &id, const char *suffix) const
-{
-    return m_folder + QLatin1Char('/') + id + QLatin1String(suffix);
-}
-
 QString Folder::post(const QVariantList &values)
 {
-    QString id = newId();
-    const QByteArray data = encodeRequest({id, values});
-    const QString part = path(id, PartSuffix);
-    bool written = writeAll(part, data, O_EXCL);
-    if (!written && errno == ENOENT) {
-        // The first computer makes the folder; another may make it meanwhile.
-        ::mkdir(QFile::encodeName(m_folder).constData(), 0777);
-        written = writeAll(part, data, O_EXCL);
-    }
-    // The request appears whole or not at all: rename is atomic on the file
+    // The first computer makes the folder; another may make it meanwhile.
+    if (!m_folder.isOpen())
+        m_folder = m_parent.inside(m_name, true);
+    const QString id = newId();
+    const QString part = named(id, PartSuffix);
+    // The outcome file first, so that the request is never there without it;
+    // the request appears whole or not at all: rename is atomic on the file
     // server too, and a leader opening it after sees what was closed.
-    if (written && ::rename(QFile::encodeName(part).constData(),
-                            QFile::encodeName(path(id, RequestSuffix)).constData()) == 0)
+    const int outcome = m_folder.create(named(id, OutcomeSuffix));
+    if (outcome >= 0 && Share::Folder::writeAndClose(outcome, {}) &&
+        Share::Folder::writeAndClose(m_folder.create(part), encodeRequest({id, values, -1})) &&
+        m_folder.rename(part, named(id, RequestSuffix)))
         return id;
-    removeFile(part);
-    qCDebug(lcRegister).noquote() << QStringLiteral("richiesta non lasciata in %1").arg(m_folder);
+    m_folder.remove(part);
+    m_folder.remove(named(id, OutcomeSuffix));
+    qCDebug(lcRegister).noquote()
+        << QStringLiteral("richiesta non lasciata in %1").arg(m_parent.pathOf(m_name));
     return {};
 }
 
-bool Folder::withdraw(const QString &id)
+void Folder::withdraw(const QString &id)
 {
-    return removeFile(path(id, RequestSuffix));
+    m_folder.remove(named(id, RequestSuffix));
+    m_folder.remove(named(id, OutcomeSuffix));
 }
 
 std::optional<Outcome> Folder::takeOutcome(const QString &id)
 {
-    const QString file = path(id, OutcomeSuffix);
-    const QByteArray data = readSmall(file);
+    const QByteArray data = m_folder.read(named(id, OutcomeSuffix), LargestFile);
     if (data.isEmpty())
         return std::nullopt;
-    removeFile(file);
+    withdraw(id);
     return decodeOutcome(id, data);
 }
 
 QList<Request> Folder::pending(const QString &skip, qint64 sweepAge)
 {
     QList<Request> found;
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-sweepAge);
-    const QFileInfoList all = QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden);
-    for (const QFileInfo &f : all) {
-        const QString name = f.fileName();
-        if (name.endsWith(QLatin1String(RequestSuffix))) {
-            const QString id = name.chopped(int(qstrlen(RequestSuffix)));
-            if (id == skip)
+    const QStringList names = m_folder.names();
+    for (const QString &name : names) {
+        const std::optional<struct stat> st = m_folder.status(name);
+        if (!st || !S_ISREG(st->st_mode))
+            continue; // links and the like are never followed nor removed
+        if (const std::optional<QString> id = idOf(name, RequestSuffix)) {
+            if (*id == skip)
                 continue;
-            std::optional<Request> r = decodeRequest(readSmall(f.filePath()));
-            if (r && r->id == id) {
+            const std::optional<struct stat> told = m_folder.status(named(*id, OutcomeSuffix));
+            if (told && S_ISREG(told->st_mode) && told->st_size > 0) {
+                // Answered: its owner takes the outcome, or went away.
+                if (isOlder(*told, sweepAge)) {
+                    m_folder.remove(name);
+                    m_folder.remove(named(*id, OutcomeSuffix));
+                }
+                continue;
+            }
+            std::optional<Request> r = decodeRequest(m_folder.read(name, LargestFile));
+            if (r && r->id == *id) {
+                r->owner = qint64(st->st_uid);
                 found << *r; // however old: its result is final
                 continue;
             }
+        } else if (const std::optional<QString> id = idOf(name, OutcomeSuffix)) {
+            if (m_folder.status(named(*id, RequestSuffix)))
+                continue; // its owner's, with the request
+        } else if (!idOf(name, PartSuffix)) {
+            continue; // not one of ours
         }
-        if (f.lastModified() < before)
-            removeFile(f.filePath());
+        if (isOlder(*st, sweepAge))
+            m_folder.remove(name);
     }
     return found;
 }
 
-void Folder::answer(const QString &id, const Outcome &outcome)
+void Folder::answer(const Request &request, Outcome outcome)
 {
-    writeAll(path(id, OutcomeSuffix), encodeOutcome(id, outcome), O_TRUNC);
-    removeFile(path(id, RequestSuffix));
+    const QString file = named(request.id, OutcomeSuffix);
+    struct stat st = {};
+    const int fd = m_folder.open(file, O_WRONLY, &st);
+    if (fd >= 0 && (qint64(st.st_uid) != request.owner || st.st_size != 0)) {
+        // Not the empty file its owner made: someone else's, or told already.
+        ::close(fd);
+        qCWarning(lcRegister).noquote()
+            << QStringLiteral("«%1» non è l'esito atteso: non viene scritto")
+                   .arg(m_folder.pathOf(file));
+    } else if (fd >= 0 && !Share::Folder::writeAndClose(fd, encodeOutcome(request.id, outcome))) {
+        qCDebug(lcRegister).noquote()
+            << QStringLiteral("esito non scritto in %1").arg(m_folder.pathOf(file));
+    }
+    // Where the folder is sticky only its owner can; it is answered all the same.
+    m_folder.remove(named(request.id, RequestSuffix));
 }
 
 } // namespace HandIn

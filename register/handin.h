@@ -1,5 +1,7 @@
 #pragma once
 
+#include "register/sharefolder.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -12,13 +14,18 @@
 // it as a request in a folder beside the register ("<register>.consegne");
 // whoever holds the line next stores every request it finds in one
 // transaction, so that a classroom storing at once pays for a few commits
-// instead of one each, and leaves each owner the outcome. Only the result
-// insert of the storage step is ever handed in, and only its values travel:
-// the one storing runs its own statement text with values it has checked.
+// instead of one each, and tells each owner. Only the result insert of the
+// storage step is ever handed in, and only its values travel: the one
+// storing runs its own statement text with values it has checked.
 //
-// Nothing depends on seeing these files: an owner that finds no outcome
-// stores its row itself, and an insert that meets the very same row already
-// there counts as stored (resultbatch.h).
+// Each computer makes and removes only its own files: with the request it
+// makes an empty outcome file, which the leader fills in (on a group share
+// every student may write it) and the owner removes with its request. The
+// leader needs to remove nothing of another account's, so a sticky folder
+// works; a filled-in outcome marks its request as answered, never stored
+// again. Nothing depends on these files: an outcome only says "look in the
+// register now", and an owner that finds its row not there stores it itself
+// (resultbatch.h).
 namespace HandIn {
 
 // The result insert, as the storage step words it.
@@ -33,27 +40,23 @@ struct Request
 {
     QString id;
     QVariantList values;
+    qint64 owner = -1; // the account whose request file it is, as found
 };
 
-// What became of a request.
-struct Outcome
-{
-    enum class Kind { Stored, Refused, Failed };
-    Kind kind = Kind::Stored;
-    quint32 code = 0; // Failed: the register's failure code
-    QString text;     // Failed: its description
-};
+// What became of a request, as the leader tells it. Only a hint: its owner
+// looks in the register (resultbatch.h).
+enum class Outcome { Stored, Refused, Failed };
 
 // The files as they travel. A file that is not one of ours, or carries
 // values of other kinds, decodes to none.
 QByteArray encodeRequest(const Request &request);
 std::optional<Request> decodeRequest(const QByteArray &data);
-QByteArray encodeOutcome(const QString &id, const Outcome &outcome);
+QByteArray encodeOutcome(const QString &id, Outcome outcome);
 std::optional<Outcome> decodeOutcome(const QString &id, const QByteArray &data);
 
-// The folder of requests beside one register file. Requests are posted
-// without the line; answers are written, read and removed only while holding
-// it.
+// The folder of requests beside one register file, held open from the
+// start (sharefolder.h). Requests are posted without the line; answers are
+// written and read only while holding it.
 class Folder
 {
 public:
@@ -63,22 +66,25 @@ public:
 
     // Leaves the request; its id, or empty when it cannot be written.
     QString post(const QVariantList &values);
-    // Takes a request back; false when it is no longer there (a leader has it).
-    bool withdraw(const QString &id);
-    // The outcome a leader left for `id`, removing it.
+    // Takes a request back, with its outcome file.
+    void withdraw(const QString &id);
+    // The outcome a leader left for `id`; once there, the request and the
+    // outcome are removed. None while it is not answered.
     std::optional<Outcome> takeOutcome(const QString &id);
-    // Every request waiting but `skip`. On the way it removes what is older
-    // than `sweepAge` seconds and no request: outcomes whose owner went away
-    // (one that comes back stores again and finds its row), half-written
-    // requests, files that are not ours.
+    // Every request waiting but `skip`, and not answered yet. On the way it
+    // removes files of its own names older than `sweepAge` seconds that are
+    // no request waiting: answered requests and outcomes whose owner went
+    // away (one that comes back stores again and finds its row), half-written
+    // requests. Anything else is left alone.
     QList<Request> pending(const QString &skip, qint64 sweepAge);
-    // Leaves the outcome for its owner, then removes the request.
-    void answer(const QString &id, const Outcome &outcome);
+    // Fills in the request's outcome file, when it is its owner's plain file,
+    // and removes the request where the folder lets it.
+    void answer(const Request &request, Outcome outcome);
 
 private:
-    QString path(const QString &id, const char *suffix) const;
-
-    QString m_folder;
+    Share::Folder m_parent;
+    QString m_name;
+    Share::Folder m_folder;
 };
 
 } // namespace HandIn

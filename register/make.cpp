@@ -2,6 +2,7 @@
 
 #include "register/errors.h"
 #include "register/server.h"
+#include "register/sharefolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+
+#include <cerrno>
+#include <unistd.h>
 
 static void initSchema()
 {
@@ -198,39 +202,80 @@ QString createOnServer(const QString &uri, bool demo)
 }
 } // namespace
 
+namespace {
+QString reason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permesso negato");
+    case EROFS:
+        return QStringLiteral("il file system è di sola lettura");
+    case ENOSPC:
+        return QStringLiteral("il disco è pieno");
+    default:
+        return qt_error_string(error);
+    }
+}
+
+bool isSameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+} // namespace
+
 QString create(const QString &path, bool demo)
 {
     if (Registro::isServerUri(path))
         return createOnServer(path, demo);
     const QFileInfo info(path);
-    if (info.exists())
-        return QStringLiteral("il file «%1» esiste già").arg(path);
     if (!QDir().mkpath(info.absolutePath()))
         return QStringLiteral("impossibile creare la cartella «%1»").arg(info.absolutePath());
+    // The file is made here, never over anything nor through a link, with
+    // the folder's rights (0666 less the umask, the group of a setgid
+    // folder); SQLite only opens it.
+    const Share::Folder folder = Share::Folder::at(info.absolutePath());
+    const QString name = info.fileName();
+    const int fd = folder.create(name);
+    if (fd < 0) {
+        const int error = folder.isOpen() ? errno : ENOENT;
+        if (error == EEXIST || error == ELOOP)
+            return QStringLiteral("il file «%1» esiste già").arg(path);
+        return QStringLiteral("impossibile creare il file «%1»: %2").arg(path, reason(error));
+    }
+    struct stat made = {};
+    ::fstat(fd, &made);
     static int counter = 0;
-    const QString name = QStringLiteral("registro-nuovo-%1").arg(++counter);
+    const QString connection = QStringLiteral("registro-nuovo-%1").arg(++counter);
     QString error;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(
             QStringLiteral("file:") +
             QString::fromLatin1(QUrl::toPercentEncoding(info.absoluteFilePath(), "/")) +
-            QStringLiteral("?mode=rwc"));
+            QStringLiteral("?mode=rw"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         if (!db.isValid()) {
             error = Registro::missingDriver(path, QStringLiteral("SQLite"),
                                             QStringLiteral("libqt6sql6-sqlite"))
                         .description();
         } else if (!db.open()) {
+            error = QStringLiteral("impossibile aprire il file «%1»: %2")
+                        .arg(path, db.lastError().text());
         } else {
             if (runAll(db, {QStringLiteral("PRAGMA journal_mode = DELETE")}, &error))
                 error = fill(db, false, demo);
             db.close();
-            if (!error.isEmpty())
-                QFile::remove(info.absoluteFilePath());
         }
     }
-    QSqlDatabase::removeDatabase(name);
+    QSqlDatabase::removeDatabase(connection);
+    const std::optional<struct stat> now = folder.status(name);
+    const bool ours = now && isSameFile(*now, made);
+    if (error.isEmpty() && !ours)
+        error = QStringLiteral("il file «%1» è stato sostituito mentre veniva creato").arg(path);
+    if (!error.isEmpty() && ours)
+        folder.remove(name);
+    ::close(fd);
     return error;
 }
 

@@ -29,10 +29,8 @@ bool isRowFailure(const Failure &f)
 HandIn::Outcome outcomeOf(const std::optional<Failure> &failure)
 {
     if (!failure)
-        return {};
-    if (isKeyRefusal(*failure))
-        return {HandIn::Outcome::Kind::Refused, 0, {}};
-    return {HandIn::Outcome::Kind::Failed, failure->code(), failure->description()};
+        return HandIn::Outcome::Stored;
+    return isKeyRefusal(*failure) ? HandIn::Outcome::Refused : HandIn::Outcome::Failed;
 }
 
 Failure keyRefused(const QString &file)
@@ -65,6 +63,11 @@ void ResultBatch::store(const QString &statement, const QVariantList &given,
     QString id;
     if (got == FileLock::Outcome::Busy) {
         const QDeadlineTimer deadline(busyTimeout());
+        // An earlier result of this student for this test refuses this one,
+        // the very same answers too; once the request is left, the very same
+        // row found can only be this one, stored by a leader.
+        if (rowLike(values) != Found::None)
+            throw keyRefused(m_file);
         id = folder.post(values);
         if (!id.isEmpty()) {
             // Waiting as a reader, every computer a leader has answered wakes
@@ -82,12 +85,12 @@ void ResultBatch::store(const QString &statement, const QVariantList &given,
         // it already, the insert below finds its row and counts as stored.
         if (!id.isEmpty())
             folder.withdraw(id);
-        storeAlone(statement, given, values);
+        storeAlone(statement, given, values, !id.isEmpty());
         return;
     }
     if (!id.isEmpty() && isSettled(folder, id, values))
         return;
-    lead(id, statement, given, values);
+    lead(folder, id, statement, given, values);
 }
 
 bool ResultBatch::isSettled(HandIn::Folder &folder, const QString &id, const QVariantList &values)
@@ -96,30 +99,25 @@ bool ResultBatch::isSettled(HandIn::Folder &folder, const QString &id, const QVa
     return told && settledBy(*told, values);
 }
 
-// What a leader told is checked against the register: only a row that is
-// there is stored.
-bool ResultBatch::settledBy(const HandIn::Outcome &told, const QVariantList &values)
+// What a leader told is only a hint: the register says what became of the
+// request. A row that is not there is stored as a leader, whatever the
+// outcome says (a forged one, or a failure the insert will report itself).
+bool ResultBatch::settledBy(const HandIn::Outcome &, const QVariantList &values)
 {
     const Found found = rowLike(values);
-    if (found == Found::Same)
-        return true;
-    if (told.kind == HandIn::Outcome::Kind::Refused && found == Found::Other)
+    if (found == Found::Other)
         throw keyRefused(m_file);
-    if (told.kind == HandIn::Outcome::Kind::Failed && found == Found::None &&
-        (told.code == ValoreRifiutato || told.code == ValoreNonConvertibile))
-        throw Failure(told.code, told.text);
-    return false; // nothing that adds up: store it as a leader
+    return found == Found::Same;
 }
 
-void ResultBatch::lead(const QString &id, const QString &statement, const QVariantList &given,
-                       const QVariantList &values)
+void ResultBatch::lead(HandIn::Folder &folder, const QString &id, const QString &statement,
+                       const QVariantList &given, const QVariantList &values)
 {
-    HandIn::Folder folder(m_file);
     const QList<HandIn::Request> others = folder.pending(id, SweepAge);
     if (others.isEmpty()) {
         // Nobody waiting: the insert alone, as it always ran.
         try {
-            storeAlone(statement, given, values);
+            storeAlone(statement, given, values, !id.isEmpty());
         } catch (const Failure &) {
             if (!id.isEmpty())
                 folder.withdraw(id);
@@ -131,7 +129,7 @@ void ResultBatch::lead(const QString &id, const QString &statement, const QVaria
     }
     QList<std::optional<Failure>> outcomes;
     std::optional<Failure> own;
-    const auto insertOne = [this](const QVariantList &row) -> std::optional<Failure> {
+    const auto insertOne = [this](const QVariantList &row, bool mine) -> std::optional<Failure> {
         exec(QStringLiteral("SAVEPOINT consegna"));
         try {
             exec(HandIn::resultInsert(), row);
@@ -140,9 +138,9 @@ void ResultBatch::lead(const QString &id, const QString &statement, const QVaria
                 throw;
             exec(QStringLiteral("ROLLBACK TO consegna"));
             exec(QStringLiteral("RELEASE consegna"));
-            // The very same row is there: stored by a leader that did not
-            // live to say so, or by this one's own earlier try.
-            if (isKeyRefusal(f) && rowLike(row) == Found::Same)
+            // This computer's own request, stored by a leader that did not
+            // live to say so. Another's owner looks for itself.
+            if (mine && isKeyRefusal(f) && rowLike(row) == Found::Same)
                 return std::nullopt;
             return f;
         }
@@ -151,9 +149,9 @@ void ResultBatch::lead(const QString &id, const QString &statement, const QVaria
     };
     try {
         exec(QStringLiteral("BEGIN IMMEDIATE"));
-        own = insertOne(values);
+        own = insertOne(values, !id.isEmpty());
         for (const HandIn::Request &r : others)
-            outcomes << insertOne(r.values);
+            outcomes << insertOne(r.values, false);
         exec(QStringLiteral("COMMIT"));
     } catch (const Failure &) {
         try {
@@ -169,7 +167,7 @@ void ResultBatch::lead(const QString &id, const QString &statement, const QVaria
     if (afterCommit)
         afterCommit();
     for (qsizetype i = 0; i < others.size(); ++i)
-        folder.answer(others[i].id, outcomeOf(outcomes[i]));
+        folder.answer(others[i], outcomeOf(outcomes[i]));
     if (!id.isEmpty())
         folder.withdraw(id);
     qCDebug(lcRegister).noquote()
@@ -178,14 +176,16 @@ void ResultBatch::lead(const QString &id, const QString &statement, const QVaria
         throw *own;
 }
 
-// Without the line, SQLite's own locking decides, as it always did.
+// Without the line, SQLite's own locking decides, as it always did. The very
+// same row met counts as stored only when it can be this computer's own
+// request, `posted` and taken by a leader meanwhile.
 void ResultBatch::storeAlone(const QString &statement, const QVariantList &given,
-                             const QVariantList &values)
+                             const QVariantList &values, bool posted)
 {
     try {
         m_engine.run(m_query, statement, given);
     } catch (const Failure &f) {
-        if (isKeyRefusal(f) && rowLike(values) == Found::Same)
+        if (posted && isKeyRefusal(f) && rowLike(values) == Found::Same)
             return;
         throw;
     }

@@ -34,10 +34,10 @@ public:
 private:
     enum class Found { None, Same, Other };
 
-    void lead(const QString &id, const QString &statement, const QVariantList &given,
-              const QVariantList &values);
-    void storeAlone(const QString &statement, const QVariantList &given,
-                    const QVariantList &values);
+    void lead(HandIn::Folder &folder, const QString &id, const QString &statement,
+              const QVariantList &given, const QVariantList &values);
+    void storeAlone(const QString &statement, const QVariantList &given, const QVariantList &values,
+                    bool posted);
     // Whether a leader stored it or said why not; throws the refusal.
     bool isSettled(HandIn::Folder &folder, const QString &id, const QVariantList &values);
     bool settledBy(const HandIn::Outcome &told, const QVariantList &values);

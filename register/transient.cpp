@@ -20,7 +20,7 @@ bool isTransient(const Failure &failure)
 
 bool isTransientForWriting(const Failure &failure)
 {
-    return failure.code() == SolaLettura || isTransient(failure);
+    return (failure.code() == SolaLettura && !isWithoutWriteRight(failure)) || isTransient(failure);
 }
 
 } // namespace Registro

@@ -13,8 +13,7 @@ bool isTransient(const Failure &failure);
 
 // As isTransient, for a step that writes: also a register that can be read
 // but not written, as a file moved away under an open connection or a share
-// remounted read-only leaves it. (A right the teacher never granted looks the
-// same; asking costs the student a No, and the row is kept all the same.)
+// remounted read-only leaves it; not one this account has no right to write.
 bool isTransientForWriting(const Failure &failure);
 
 } // namespace Registro

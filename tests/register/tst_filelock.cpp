@@ -174,13 +174,14 @@ private slots:
         std::vector<std::unique_ptr<QProcess>> all;
         for (int id = 1000; id <= 1005; ++id)
             all.push_back(store(id));
-        QTRY_COMPARE_WITH_TIMEOUT(handedIn(m_file, QStringLiteral(".req")).size(), 6, 20000);
+        // The two with a result already are refused before they leave one.
+        QTRY_COMPARE_WITH_TIMEOUT(handedIn(m_file, QStringLiteral(".req")).size(), 4, 20000);
         opening.release();
 
         const QStringList expected = {QStringLiteral("OK"), QStringLiteral("OK"),
                                       QStringLiteral("OK"), QStringLiteral("REFUSED"),
-                                      // The very same row already there is a stored row.
-                                      QStringLiteral("OK"), QStringLiteral("OK")};
+                                      // A practice run: the same answers the same day.
+                                      QStringLiteral("REFUSED"), QStringLiteral("OK")};
         for (size_t i = 0; i < all.size(); ++i)
             QCOMPARE(outputOf(*all[i]).section(QLatin1Char(' '), 0, 0), expected[qsizetype(i)]);
         QCOMPARE(rows(m_file), 6);
@@ -189,10 +190,12 @@ private slots:
                                             "1003")),
                  QVariantList{90});
         QCOMPARE(handedIn(m_file, QStringLiteral("")), QStringList());
+        // Again with the line free, the very same result is refused too.
+        QCOMPARE(outputOf(*store(1000)).section(QLatin1Char(' '), 0, 0), QStringLiteral("REFUSED"));
     }
 
     // The first computer to commit a batch dies before telling the others:
-    // each of them finds its row there, the same, and counts it stored.
+    // each of them finds its own row there, the same, and counts it stored.
     void leaderDyingAfterCommitLosesNothing()
     {
         const QString marker = m_dir.filePath(QStringLiteral("died%1").arg(m_count));
@@ -294,6 +297,7 @@ private slots:
             HandIn::encodeOutcome(waitingIds[0], HandIn::Outcome{}));
         const QByteArray pipe =
             QFile::encodeName(folder + QLatin1Char('/') + waitingIds[1] + QStringLiteral(".done"));
+        QCOMPARE(::unlink(pipe.constData()), 0); // its owner's empty outcome file
         QCOMPARE(::mkfifo(pipe.constData(), 0666), 0);
         opening.release();
         for (auto &p : waiting)
