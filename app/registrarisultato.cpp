@@ -12,6 +12,7 @@
 #include "platform/program.h"
 #include "register/pendingqueue.h"
 #include "register/registro.h"
+#include "register/storedresult.h"
 #include "register/transient.h"
 #include "windows/panel/frmvalutazione.h"
 
@@ -62,6 +63,9 @@ void registraRisultato()
     Registro::Connection cn;
     Pending::Result row;
     bool stored = false;
+    // The insert failed in a way that may have stored it all the same: a
+    // connection cut before its reply.
+    bool cutOff = false;
     auto result = [&] {
         return Pending::Result{Registro::toLong(label("lblCodiceALunno")->text()),
                                testCode(),
@@ -142,7 +146,10 @@ void registraRisultato()
             cn.open(Registro::provider() + StringaConnessione, {}, {});
             break;
         case 11:
-            row = result();
+            // A retry sends the row that may already be there, not one of a
+            // later date.
+            if (!cutOff)
+                row = result();
             break;
         case 12:
             Pending::insert(cn, row);
@@ -173,6 +180,26 @@ void registraRisultato()
     };
 
     const auto onFailure = [&](int n, const Failure &failure) -> Steps::Flow {
+        if (Registro::isKeyRefusal(failure) && cutOff) {
+            // The key may be refusing the row the lost reply was about.
+            try {
+                if (Pending::isStored(cn, row)) {
+                    stored = true;
+                    qCInfo(lcStorage).noquote()
+                        << QStringLiteral("risultato memorizzato: alunno %1, verifica %2, la "
+                                          "risposta del registro era andata persa")
+                               .arg(row.student)
+                               .arg(CodiceVerifica);
+                    return Steps::goTo(13);
+                }
+            } catch (const Failure &unknown) {
+                qCWarning(lcStorage).noquote()
+                    << QStringLiteral("risultato forse già memorizzato: %1")
+                           .arg(unknown.description());
+                MessageBox::show(unknown.description());
+                return keep();
+            }
+        }
         if (Registro::isKeyRefusal(failure)) {
             qCInfo(lcStorage) << "risultato non memorizzato: la verifica era già nel registro "
                                  "(esercitazione)";
@@ -188,6 +215,7 @@ void registraRisultato()
         // Busy, away or cut off: the student may try again, from a clean
         // connection, rather than leave the result behind.
         if (registerStep && Registro::isTransientForWriting(failure)) {
+            cutOff = cutOff || n == 12;
             cn.close();
             if (askToRetry())
                 return Steps::goTo(10);

@@ -110,14 +110,16 @@ QString connectOptions(const ServerAddress &address, std::chrono::milliseconds l
     QStringList options;
     // Set at every connection, these take precedence over the login's own
     // settings (ALTER ROLE ... SET), which the classroom login may change: no
-    // such setting can then stop a computer from storing.
+    // such setting can then stop a computer from storing. A library to load
+    // that does not exist would end every session before its first statement.
     const qint64 statementTimeout = lockTimeout.count() + 30000;
     QString serverOptions =
         QStringLiteral("-c default_transaction_read_only=off "
                        "-c default_transaction_isolation=read\\ committed "
                        "-c search_path=public,pg_temp "
                        "-c lock_timeout=%1 -c statement_timeout=%2 "
-                       "-c idle_in_transaction_session_timeout=%2 -c idle_session_timeout=0")
+                       "-c idle_in_transaction_session_timeout=%2 -c idle_session_timeout=0 "
+                       "-c local_preload_libraries= -c DateStyle=ISO")
             .arg(lockTimeout.count())
             .arg(statementTimeout);
     bool timeout = false;

@@ -29,6 +29,9 @@ const Wording StepStatements[] = {
      "SELECT * FROM public.valutazione_precedente(?, ?)"},
     {"SELECT * FROM Verifiche WHERE IdVerifica = ?",
      "SELECT * FROM public.Verifiche WHERE IdVerifica = ?"},
+    {"SELECT count(*) AS n FROM Valutazioni WHERE IdAlunno = ? AND IdVerifica = ? AND Data = ? "
+     "AND Punteggio = ? AND NumComputer = ? AND Soluzione = ?",
+     "SELECT public.valutazione_memorizzata(?, ?, ?, ?, ?, ?) AS n"},
 };
 
 // Spacing and case do not tell statements apart.

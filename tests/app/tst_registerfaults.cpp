@@ -20,7 +20,8 @@ using namespace RegisterFaults;
 Q_DECLARE_METATYPE(RegisterFaults::Fault)
 
 namespace {
-const QDateTime Now(QDate(2008, 3, 5), QTime(10, 15, 42));
+// A day the server takes for a result's: within the last year, not ahead.
+const QDateTime Now(QDate::currentDate().addDays(-2), QTime(10, 15, 42));
 const QString Retry =
     QStringLiteral("non è possibile connettersi con il database del server, riprova?");
 const QString Stored = QStringLiteral("MEMORIZZAZIONE DATI COMPLETATA");

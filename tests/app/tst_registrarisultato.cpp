@@ -317,6 +317,8 @@ void TestRegistraRisultato::twoComputersAtOnce()
 // try again, and the row is stored once the server is back.
 void TestRegistraRisultato::serverGoneAndBack()
 {
+    // The server takes results of the last year only.
+    Clock::setSource([] { return QDateTime(QDate::currentDate(), QTime(10, 15, 42)); });
     RegisterFixture fx;
     fx.makePrimary(RegisterFixture::Engine::Server);
     StorageRun run(QStringLiteral("Bianchi Niccolò"), QStringLiteral("105"));

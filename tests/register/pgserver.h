@@ -66,6 +66,8 @@ public:
     QString adminUri(const QString &database) const;
     // A role's URI through the Unix socket, where every role is trusted.
     QString socketUri(const QString &role, const QString &database) const;
+    // The folder of that socket, as a host name for libpq.
+    QString socketDir() const { return m_dir.path(); }
     // The environment in which psql and the like reach this server as its
     // superuser: PGHOST, PGPORT, PGUSER, PGDATABASE.
     QProcessEnvironment superuserEnvironment() const;

@@ -16,6 +16,8 @@
 #include <cstdio>
 
 namespace {
+// A day the server takes for a result's: within the last year, not ahead.
+const QDate Day = QDate::currentDate().addDays(-2);
 // Long enough that a row takes a while to write.
 const QString LongAnswers = QString(100000, u'§');
 
@@ -23,7 +25,7 @@ Pending::Result resultOf(qint32 student, const QString &answers = QStringLiteral
 {
     return {student,
             312,
-            QDate(2008, 3, 5),
+            Day,
             57,
             QStringLiteral("7"),
             answers,
@@ -110,7 +112,7 @@ void TestPendingQueue::killedWhileWritingLeavesNoHalfRow()
         for (const Pending::Entry &e : kept) {
             QCOMPARE(e.result.answers.size(), LongAnswers.size());
             QCOMPARE(e.result.name, QStringLiteral("Studente %1").arg(e.result.student));
-            QCOMPARE(e.result.date, QDate(2008, 3, 5));
+            QCOMPARE(e.result.date, Day);
         }
         QVERIFY(QFile::remove(queue.file()));
     }
@@ -186,7 +188,8 @@ void TestPendingQueue::teacherListsAndDelivers()
     QCOMPARE(r.status, 0);
     const QStringList lines = r.text().trimmed().split(u'\n');
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[1].startsWith("in attesa\t104\tStudente 104\t312\t2008-03-05\t57\t7\t"),
+    QVERIFY2(lines[1].startsWith(QStringLiteral("in attesa\t104\tStudente 104\t312\t%1\t57\t7\t")
+                                     .arg(Day.toString(Qt::ISODate))),
              qPrintable(lines[1]));
     QCOMPARE(r.err, QString());
 

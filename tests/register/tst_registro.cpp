@@ -23,6 +23,8 @@ using namespace Registro;
 using Engine = RegisterFixture::Engine;
 
 namespace {
+// A day the server takes for a result's: within the last year, not ahead.
+const QDate Day = QDate::currentDate().addDays(-2);
 
 QString connectionTo(const QString &file)
 {
@@ -508,14 +510,14 @@ void TestRegistro::columnsWithoutRegardToCase()
     // The insert writes IdALunno and NumComputer, the query reads IdAlunno and numcomputer.
     cn.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, "
                               "NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
-               {103, 312, QDate(2008, 3, 5), 57, QStringLiteral("SERVER"), QStringLiteral("§4§")});
+               {103, 312, Day, 57, QStringLiteral("SERVER"), QStringLiteral("§4§")});
     RowSet rs;
     rs.open(QStringLiteral("SELECT * FROM Valutazioni WHERE IdVerifica = ? AND IdAlunno = ?"), cn,
             {QStringLiteral("312"), QStringLiteral("103")});
     QVERIFY(!rs.eof());
     QCOMPARE(toText(rs.value(QStringLiteral("numcomputer"))), "SERVER");
     QCOMPARE(toText(rs.value(QStringLiteral("NUMCOMPUTER"))), "SERVER");
-    QCOMPARE(toDate(rs.value(QStringLiteral("data"))), QDate(2008, 3, 5));
+    QCOMPARE(toDate(rs.value(QStringLiteral("data"))), Day);
     QCOMPARE(codeOf([&] { rs.value(QStringLiteral("Nome")); }), ColonnaMancante);
     rs.close();
     // A table asked for by name, in any case; the whole row as the teachers
@@ -592,11 +594,10 @@ void TestRegistro::uniqueKey()
     const QString insert = QStringLiteral(
         "INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, NumComputer, Soluzione) "
         "VALUES (?, ?, ?, ?, ?, ?)");
-    cn.execute(insert,
-               {105, 312, QDate(2008, 3, 5), 57, QStringLiteral("3"), QStringLiteral("first")});
+    cn.execute(insert, {105, 312, Day, 57, QStringLiteral("3"), QStringLiteral("first")});
     try {
-        cn.execute(insert, {105, 312, QDate(2008, 3, 6), 90, QStringLiteral("4"),
-                            QStringLiteral("second")});
+        cn.execute(insert,
+                   {105, 312, Day.addDays(1), 90, QStringLiteral("4"), QStringLiteral("second")});
         QFAIL("second row stored");
     } catch (const Failure &f) {
         QCOMPARE(f.code(), ErroreGenerale);
@@ -604,11 +605,12 @@ void TestRegistro::uniqueKey()
     }
     // Another test of the same student is another pair.
     cn.execute(insert,
-               {105, 313, QDate(2008, 3, 6), 90, QStringLiteral("4"), QStringLiteral("other")});
+               {105, 314, Day.addDays(1), 90, QStringLiteral("4"), QStringLiteral("other")});
     cn.close();
     QCOMPARE(fx.columnPrimary("SELECT Punteggio || ' ' || NumComputer || ' ' || Soluzione || ' ' "
                               "|| Data FROM Valutazioni WHERE IdAlunno = 105 ORDER BY IdVerifica"),
-             QVariantList({"57 3 first 2008-03-05", "90 4 other 2008-03-06"}));
+             QVariantList({"57 3 first " + Day.toString(Qt::ISODate),
+                           "90 4 other " + Day.addDays(1).toString(Qt::ISODate)}));
 }
 
 void TestRegistro::conversions()
@@ -904,7 +906,7 @@ void TestRegistro::classroomRole()
     cn.open(fx.primary());
     cn.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, "
                               "NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
-               {104, 312, QDate(2008, 3, 5), 40, QStringLiteral("7"), QStringLiteral("§1§")});
+               {104, 312, Day, 40, QStringLiteral("7"), QStringLiteral("§1§")});
     const QString refused[] = {
         QStringLiteral("UPDATE Valutazioni SET Punteggio = 100 WHERE IdAlunno = 104"),
         QStringLiteral("DELETE FROM Valutazioni WHERE IdAlunno = 104"),
@@ -1060,7 +1062,7 @@ void TestRegistro::serverGoneMidRun()
     again.open(fx.primary());
     again.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, "
                                  "NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
-                  {101, 312, QDate(2008, 3, 5), 57, QStringLiteral("3"), QStringLiteral("§4§")});
+                  {101, 312, Day, 57, QStringLiteral("3"), QStringLiteral("§4§")});
     again.close();
     QCOMPARE(fx.columnPrimary("SELECT count(*) FROM Valutazioni"), QVariantList{1});
 }
