@@ -27,18 +27,24 @@ bool isTestCode(const QString &code)
 }
 
 // Results this computer kept when the register could not take them go in
-// first, without a word; what stays behind waits for the next start.
-void deliverKeptResults(Registro::Connection &cn)
+// first, without a word, each into the register it was kept for (those kept
+// before registers were remembered into the primary one); what stays behind
+// waits for the next start.
+void deliverKeptResults(Registro::Connection &cn, Pending::Scope scope)
 {
     try {
-        const Pending::Delivery d = Pending::Queue(Pending::Queue::defaultFolder()).deliver(cn);
-        if (d.delivered || d.keptAside || d.waiting)
+        const Pending::Delivery d =
+            Pending::Queue(Pending::Queue::defaultFolder()).deliver(cn, scope);
+        if (d.delivered || d.keptAside || d.refused || d.waiting || d.elsewhere)
             qCInfo(lcStorage).noquote()
                 << QStringLiteral("risultati conservati su questo computer: %1 consegnati, %2 "
-                                  "messi da parte, %3 ancora in attesa")
+                                  "già nel registro, %3 rifiutati, %4 ancora in attesa, %5 per "
+                                  "un altro registro")
                        .arg(d.delivered)
                        .arg(d.keptAside)
-                       .arg(d.waiting);
+                       .arg(d.refused)
+                       .arg(d.waiting)
+                       .arg(d.elsewhere);
     } catch (const Failure &failure) {
         qCWarning(lcStorage).noquote()
             << QStringLiteral("risultati conservati non consegnati: %1").arg(failure.description());
@@ -51,7 +57,7 @@ void openFallback(Registro::Connection &cn)
     for (;;) {
         try {
             cn.open(Registro::provider() + StringaConnessione, {}, {});
-            deliverKeptResults(cn);
+            deliverKeptResults(cn, Pending::Scope::ThisRegister);
             return;
         } catch (const Failure &failure) {
             if (failure.code() == Registro::ErroreGenerale || !Registro::isTransient(failure))
@@ -82,7 +88,7 @@ void preparaVerifica()
             break;
         case 2:
             cn.open(Registro::provider() + Registro::primaryDataSource(), {}, {});
-            deliverKeptResults(cn);
+            deliverKeptResults(cn, Pending::Scope::ThisRegisterOrUnmarked);
             break;
         case 3:
             login = &Forms::get<frmAbout>();

@@ -71,17 +71,28 @@ void registraRisultato()
                                StringaSoluzione,
                                name};
     };
-    // What the register could not take waits on this computer for the next start.
-    auto keep = [&] {
+    // What the register could not take waits on this computer for the next
+    // start, for the same register; what it refused for good is set aside
+    // with the reason, for the teacher.
+    auto keep = [&](const Failure *refusal) {
         cn.close();
         Program::setExitCode(Program::ExitCode::NotStored);
         try {
             Pending::Queue queue(Pending::Queue::defaultFolder());
-            queue.add(result());
-            qCInfo(lcStorage).noquote()
-                << QStringLiteral("risultato conservato in %1, per il prossimo avvio")
-                       .arg(queue.file());
-            label("lblDatiMemorizzati")->setText(Kept);
+            const QString keptFor = Pending::registerOf(StringaConnessione);
+            if (refusal) {
+                queue.setAside(result(), keptFor, refusal->description());
+                qCWarning(lcStorage).noquote()
+                    << QStringLiteral("risultato rifiutato dal registro, messo da parte in %1")
+                           .arg(queue.file());
+                label("lblDatiMemorizzati")->setText(NotStored);
+            } else {
+                queue.add(result(), keptFor);
+                qCInfo(lcStorage).noquote()
+                    << QStringLiteral("risultato conservato in %1, per il prossimo avvio")
+                           .arg(queue.file());
+                label("lblDatiMemorizzati")->setText(Kept);
+            }
         } catch (const Failure &failure) {
             qCWarning(lcStorage).noquote()
                 << QStringLiteral("risultato non conservato: %1").arg(failure.description());
@@ -193,7 +204,9 @@ void registraRisultato()
                 return Steps::goTo(10);
         }
         MessageBox::show(failure.description());
-        return registerStep ? keep() : Steps::Next;
+        if (!registerStep)
+            return Steps::Next;
+        return keep(Registro::isRefusedForGood(failure) ? &failure : nullptr);
     };
 
     Steps::run(16, step, onFailure);

@@ -477,8 +477,11 @@ PendingResults::PendingResults()
     description = text(
         "Scrive i risultati che un computer ha conservato nella CARTELLA dei suoi dati "
         "(~/.local/share/VuvaDuruzozaziv dell'utente) perché il registro non li ha potuti "
-        "prendere, uno per riga separati da tabulazioni: \"in attesa\" (li consegna il prossimo "
-        "avvio del programma) o \"già nel registro\" (rifiutati dalla chiave, messi da parte).");
+        "prendere, uno per riga separati da tabulazioni, con il registro per cui sono "
+        "conservati: \"in attesa\" (li consegna il prossimo avvio del programma che apre quel "
+        "registro), \"già nel registro\" (rifiutati dalla chiave) o \"rifiutato\" (il registro "
+        "non li accetta, per il motivo scritto in fondo alla riga): questi ultimi due restano "
+        "da parte e non vengono più offerti.");
     examples = {QStringLiteral("registro pending ~/.local/share/VuvaDuruzozaziv")};
     leastArguments = mostArguments = 1;
 }
@@ -495,27 +498,38 @@ int PendingResults::execute(const QCommandLineParser &, const QStringList &argum
 Deliver::Deliver()
 {
     name = QStringLiteral("deliver");
-    synopsis = QStringLiteral("CARTELLA FILE");
+    synopsis = QStringLiteral("CARTELLA FILE [--any-register]");
     summary = text("consegna al registro i risultati che un computer tiene");
     description =
         text("Consegna al registro FILE (o all'URI postgresql://) i risultati in attesa nella "
-             "CARTELLA dei dati di un computer, per un computer che non avvierà più il programma. "
-             "Un risultato che il registro ha già resta da parte; se il registro non li prende, "
-             "restano in attesa (stato 1).");
-    examples = {QStringLiteral("registro deliver /media/chiavetta/VuvaDuruzozaziv registro.mdb")};
+             "CARTELLA dei dati di un computer, per un computer che non avvierà più il programma: "
+             "soltanto quelli conservati per quel registro (lo stesso file, o lo stesso database "
+             "dello stesso server, qualunque sia l'utente). Un risultato che il registro ha già o "
+             "rifiuta resta da parte; se il registro non li prende, restano in attesa (stato 1).");
+    options = {flag({QStringLiteral("any-register")},
+                    "consegna anche i risultati conservati per un altro registro (una copia del "
+                    "file in un'altra cartella, il registro di riserva)")};
+    examples = {QStringLiteral("registro deliver /media/chiavetta/VuvaDuruzozaziv registro.mdb"),
+                QStringLiteral("registro deliver /media/chiavetta/VuvaDuruzozaziv registro.mdb "
+                               "--any-register")};
     leastArguments = mostArguments = 2;
 }
 
-int Deliver::execute(const QCommandLineParser &, const QStringList &arguments)
+int Deliver::execute(const QCommandLineParser &parser, const QStringList &arguments)
 {
     Pending::Delivery d;
-    const int status = onRegister([&] { d = PendingVerbs::deliver(arguments[0], arguments[1]); });
+    const bool any = parser.isSet(QStringLiteral("any-register"));
+    const int status =
+        onRegister([&] { d = PendingVerbs::deliver(arguments[0], arguments[1], any); });
     if (status != 0)
         return status;
     Cli::print(stdout, QStringLiteral("%1 consegnati, %2 messi da parte perché già nel registro, "
-                                      "%3 ancora in attesa\n")
+                                      "%3 rifiutati, %4 ancora in attesa, %5 conservati per un "
+                                      "altro registro\n")
                            .arg(d.delivered)
                            .arg(d.keptAside)
-                           .arg(d.waiting));
+                           .arg(d.refused)
+                           .arg(d.waiting)
+                           .arg(d.elsewhere));
     return d.waiting ? fail(d.why) : 0;
 }
