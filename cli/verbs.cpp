@@ -6,6 +6,7 @@
 #include "teacher/classlist.h"
 #include "teacher/csv.h"
 #include "teacher/pendingverbs.h"
+#include "teacher/storedtext.h"
 #include "teacher/teacherregister.h"
 
 #include <QCoreApplication>
@@ -183,7 +184,7 @@ int ShowClass::execute(const QCommandLineParser &, const QStringList &arguments)
     QList<ResultsTable::Student> students;
     const int status = onRegister([&] { students = TeacherRegister::classList(arguments[0]); });
     for (const ResultsTable::Student &s : students)
-        Cli::print(stdout, QStringLiteral("%1\t%2\n").arg(s.code).arg(s.name));
+        Cli::print(stdout, QStringLiteral("%1\t%2\n").arg(s.code).arg(StoredText::escaped(s.name)));
     return status;
 }
 
@@ -245,7 +246,8 @@ int ListTests::execute(const QCommandLineParser &, const QStringList &arguments)
                    QStringLiteral("%1\t%2\t%3 pag %4 n %5\n")
                        .arg(t.id)
                        .arg(t.locked ? QStringLiteral("bloccata") : QStringLiteral("sbloccata"),
-                            t.name, t.page, t.number));
+                            StoredText::escaped(t.name), StoredText::escaped(t.page),
+                            StoredText::escaped(t.number)));
     return status;
 }
 
@@ -345,6 +347,11 @@ int Results::execute(const QCommandLineParser &parser, const QStringList &argume
         return status;
     for (const QString &row : bad)
         fail(QStringLiteral("riga tralasciata, %1").arg(row), 0);
+    // A spreadsheet gets the text as stored; a terminal gets it escaped.
+    if (::isatty(STDOUT_FILENO))
+        for (QStringList &row : rows)
+            for (QString &field : row)
+                field = StoredText::escaped(field);
     const QByteArray bytes = Csv::write(rows, separator.front());
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
@@ -401,9 +408,10 @@ int Reset::execute(const QCommandLineParser &parser, const QStringList &argument
                         .arg(*test));
     const QString shown =
         QStringLiteral("verifica %1 di %2 (%3): punteggio %4 del %5, computer %6")
-            .arg(QString::number(*test), who.isEmpty() ? QStringLiteral("?") : who,
-                 QString::number(*student), found->score, found->date.toString(Qt::ISODate),
-                 found->computer);
+            .arg(QString::number(*test),
+                 who.isEmpty() ? QStringLiteral("?") : StoredText::escaped(who),
+                 QString::number(*student), StoredText::escaped(found->score),
+                 found->date.toString(Qt::ISODate), StoredText::escaped(found->computer));
     if (!yes) {
         Cli::print(stdout, shown + QStringLiteral("\nCancellare questo risultato? [s/N] "));
         std::fflush(stdout);
@@ -490,8 +498,12 @@ int PendingResults::execute(const QCommandLineParser &, const QStringList &argum
 {
     QList<QStringList> rows;
     const int status = onRegister([&] { rows = PendingVerbs::pending(arguments[0]); });
-    for (const QStringList &row : rows)
-        Cli::print(stdout, row.join(u'\t') + u'\n');
+    for (const QStringList &row : rows) {
+        QStringList shown;
+        for (const QString &field : row)
+            shown << StoredText::escaped(field);
+        Cli::print(stdout, shown.join(u'\t') + u'\n');
+    }
     return status;
 }
 

@@ -158,6 +158,8 @@ void renameStudent(const Access &access, qint32 code, const QString &name)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         throw Refused{QStringLiteral("il nome dello studente è vuoto")};
+    if (const QString why = ClassList::nameProblem(trimmed); !why.isEmpty())
+        throw Refused{why};
     Registro::Connection connection;
     open(connection, access);
     Registro::RowSet rows;
