@@ -15,6 +15,16 @@
 
 namespace Module1 {
 namespace {
+// The steps of the check, by their numbers.
+enum class Check {
+    OpenRegister = 1,
+    FindResult,
+    NoneFound,
+    Message,
+    ShowMessage,
+    CloseRegister,
+};
+
 // The short date; a stored value that is not a date as the text it holds.
 QString dateText(const QVariant &value)
 {
@@ -36,12 +46,12 @@ void controllaVerificaEffettuata()
     Registro::RowSet rs;
     QString message;
 
-    const auto step = [&](int n) -> Steps::Flow {
+    const auto step = [&](Check n) -> Steps::Flow {
         switch (n) {
-        case 1:
+        case Check::OpenRegister:
             cn.open(Registro::provider() + StringaConnessione, {}, {});
             break;
-        case 2: {
+        case Check::FindResult: {
             const QString student = Forms::get<frmValutazione>()
                                         .control<QLabel>(QStringLiteral("lblCodiceALunno"))
                                         ->text();
@@ -50,11 +60,11 @@ void controllaVerificaEffettuata()
                 cn, {CodiceVerifica, Registro::toLong(student)});
             break;
         }
-        case 3:
+        case Check::NoneFound:
             if (rs.eof())
-                return Steps::goTo(6);
+                return Steps::goTo(Check::CloseRegister);
             break;
-        case 4: {
+        case Check::Message: {
             const QString name = Forms::get<frmAbout>()
                                      .control<QComboBox>(QStringLiteral("CmbNomeALunno"))
                                      ->currentText();
@@ -69,10 +79,10 @@ void controllaVerificaEffettuata()
             rs.close();
             break;
         }
-        case 5:
+        case Check::ShowMessage:
             MessageBox::show(message);
             break;
-        case 6:
+        case Check::CloseRegister:
             cn.close();
             break;
         }
@@ -81,11 +91,12 @@ void controllaVerificaEffettuata()
 
     // Yes runs the failed step again from a clean connection: one that was
     // cut off stays cut off.
-    Steps::run(6, step, [&](int n, const Failure &) {
-        cn.close();
-        askToRetryOrEnd();
-        return n == 1 ? Steps::Retry : Steps::goTo(1);
-    });
+    Steps::run<Check>(
+        Check::OpenRegister, Check::CloseRegister, step, [&](Check n, const Failure &) {
+            cn.close();
+            askToRetryOrEnd();
+            return n == Check::OpenRegister ? Steps::Retry : Steps::goTo(Check::OpenRegister);
+        });
 }
 
 } // namespace Module1

@@ -26,19 +26,42 @@ bool isTestCode(const QString &code)
            std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// The steps of the start-up checks, by their numbers.
+enum class StartUp {
+    PrimarySource = 1,
+    OpenPrimary,
+    LoadLogin,
+    OpenClassList,
+    NoStudents,
+    FirstStudent,
+    ListStudents,
+    CloseClassList,
+    TestCode,
+    OpenTest,
+    ShowTest,
+    CloseTest,
+    CloseRegister,
+};
+
 // Results this computer kept when the register could not take them go in
-// first, without a word; what stays behind waits for the next start.
-void deliverKeptResults(Registro::Connection &cn)
+// first, without a word, each into the register it was kept for (those kept
+// before registers were remembered into the primary one); what stays behind
+// waits for the next start.
+void deliverKeptResults(Registro::Connection &cn, Pending::Scope scope)
 {
     try {
-        const Pending::Delivery d = Pending::Queue(Pending::Queue::defaultFolder()).deliver(cn);
-        if (d.delivered || d.keptAside || d.waiting)
+        const Pending::Delivery d =
+            Pending::Queue(Pending::Queue::defaultFolder()).deliver(cn, scope);
+        if (d.delivered || d.keptAside || d.refused || d.waiting || d.elsewhere)
             qCInfo(lcStorage).noquote()
                 << QStringLiteral("risultati conservati su questo computer: %1 consegnati, %2 "
-                                  "messi da parte, %3 ancora in attesa")
+                                  "già nel registro, %3 rifiutati, %4 ancora in attesa, %5 per "
+                                  "un altro registro")
                        .arg(d.delivered)
                        .arg(d.keptAside)
-                       .arg(d.waiting);
+                       .arg(d.refused)
+                       .arg(d.waiting)
+                       .arg(d.elsewhere);
     } catch (const Failure &failure) {
         qCWarning(lcStorage).noquote()
             << QStringLiteral("risultati conservati non consegnati: %1").arg(failure.description());
@@ -51,7 +74,7 @@ void openFallback(Registro::Connection &cn)
     for (;;) {
         try {
             cn.open(Registro::provider() + StringaConnessione, {}, {});
-            deliverKeptResults(cn);
+            deliverKeptResults(cn, Pending::Scope::ThisRegister);
             return;
         } catch (const Failure &failure) {
             if (failure.code() == Registro::ErroreGenerale || !Registro::isTransient(failure))
@@ -75,32 +98,32 @@ void preparaVerifica()
             cn.open(Registro::provider() + StringaConnessione, {}, {});
     };
 
-    const auto step = [&](int n) -> Steps::Flow {
+    const auto step = [&](StartUp n) -> Steps::Flow {
         switch (n) {
-        case 1:
+        case StartUp::PrimarySource:
             StringaConnessione = Registro::primaryDataSource();
             break;
-        case 2:
+        case StartUp::OpenPrimary:
             cn.open(Registro::provider() + Registro::primaryDataSource(), {}, {});
-            deliverKeptResults(cn);
+            deliverKeptResults(cn, Pending::Scope::ThisRegisterOrUnmarked);
             break;
-        case 3:
+        case StartUp::LoadLogin:
             login = &Forms::get<frmAbout>();
             break;
-        case 4:
+        case StartUp::OpenClassList:
             reopen();
             rs.open(QStringLiteral("elencoALunni5°Attuale"), cn);
             break;
-        case 5:
+        case StartUp::NoStudents:
             if (rs.eof()) {
                 MessageBox::show(QStringLiteral("Non ci sono Alunni"));
-                return Steps::goTo(8);
+                return Steps::goTo(StartUp::CloseClassList);
             }
             break;
-        case 6:
+        case StartUp::FirstStudent:
             rs.moveFirst();
             break;
-        case 7: {
+        case StartUp::ListStudents: {
             // Read whole before any is listed: a step tried again lists no one twice.
             QList<std::pair<QString, qint32>> students;
             for (; !rs.eof(); rs.moveNext()) {
@@ -121,10 +144,10 @@ void preparaVerifica()
             }
             break;
         }
-        case 8:
+        case StartUp::CloseClassList:
             rs.close();
             break;
-        case 9:
+        case StartUp::TestCode:
             CodiceVerifica = Program::exeName().left(3);
             if (!isTestCode(CodiceVerifica)) {
                 MessageBox::show(QStringLiteral("Il nome del programma (%1) non comincia con le "
@@ -135,12 +158,12 @@ void preparaVerifica()
                 Program::endNow(Program::ExitCode::NoTestCode);
             }
             break;
-        case 10:
+        case StartUp::OpenTest:
             reopen();
             rs.open(QStringLiteral("SELECT * FROM Verifiche WHERE IdVerifica = ?"), cn,
                     {testCode()});
             break;
-        case 11: {
+        case StartUp::ShowTest: {
             auto *exercise = login->control<QLabel>(QStringLiteral("LblEsercizio"));
             if (rs.eof()) {
                 MessageBox::show(QStringLiteral("L'esercizio con questo codice (") +
@@ -162,17 +185,17 @@ void preparaVerifica()
             }
             break;
         }
-        case 12:
+        case StartUp::CloseTest:
             rs.close();
             break;
-        case 13:
+        case StartUp::CloseRegister:
             cn.close();
             break;
         }
         return Steps::Next;
     };
 
-    const auto onFailure = [&](int n, const Failure &failure) -> Steps::Flow {
+    const auto onFailure = [&](StartUp n, const Failure &failure) -> Steps::Flow {
         if (failure.code() == Registro::ErroreGenerale) {
             // The primary register cannot be reached: the rest of the run uses
             // the fallback. Should it fail too, Main shows why and ends.
@@ -198,14 +221,15 @@ void preparaVerifica()
             // connection, No ends the program.
             cn.close();
             askToRetryOrEnd();
-            if (n == 2)
+            if (n == StartUp::OpenPrimary)
                 return Steps::Retry;
-            return Steps::goTo(n <= 8 ? 4 : 10);
+            return Steps::goTo(n <= StartUp::CloseClassList ? StartUp::OpenClassList
+                                                            : StartUp::OpenTest);
         }
         return Steps::Stop; // the connection and the row set close as they go
     };
 
-    Steps::run(13, step, onFailure);
+    Steps::run<StartUp>(StartUp::PrimarySource, StartUp::CloseRegister, step, onFailure);
 }
 
 } // namespace Module1

@@ -1,5 +1,6 @@
 #include "cli/command.h"
 
+#include "teacher/storedtext.h"
 #include "teacher/teacherregister.h"
 
 #include <algorithm>
@@ -60,7 +61,8 @@ int Command::fail(const QString &message, int status) const
 {
     QString line = message;
     line.replace(u'\r', u' ').replace(u'\n', u' ');
-    Cli::print(stderr, QStringLiteral("registro %1: %2\n").arg(name, line));
+    // A message may quote stored text: nothing in it steers the terminal.
+    Cli::print(stderr, QStringLiteral("registro %1: %2\n").arg(name, StoredText::escaped(line)));
     return status;
 }
 

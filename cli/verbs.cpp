@@ -6,6 +6,7 @@
 #include "teacher/classlist.h"
 #include "teacher/csv.h"
 #include "teacher/pendingverbs.h"
+#include "teacher/storedtext.h"
 #include "teacher/teacherregister.h"
 
 #include <QCoreApplication>
@@ -183,7 +184,7 @@ int ShowClass::execute(const QCommandLineParser &, const QStringList &arguments)
     QList<ResultsTable::Student> students;
     const int status = onRegister([&] { students = TeacherRegister::classList(arguments[0]); });
     for (const ResultsTable::Student &s : students)
-        Cli::print(stdout, QStringLiteral("%1\t%2\n").arg(s.code).arg(s.name));
+        Cli::print(stdout, QStringLiteral("%1\t%2\n").arg(s.code).arg(StoredText::escaped(s.name)));
     return status;
 }
 
@@ -245,7 +246,8 @@ int ListTests::execute(const QCommandLineParser &, const QStringList &arguments)
                    QStringLiteral("%1\t%2\t%3 pag %4 n %5\n")
                        .arg(t.id)
                        .arg(t.locked ? QStringLiteral("bloccata") : QStringLiteral("sbloccata"),
-                            t.name, t.page, t.number));
+                            StoredText::escaped(t.name), StoredText::escaped(t.page),
+                            StoredText::escaped(t.number)));
     return status;
 }
 
@@ -345,6 +347,11 @@ int Results::execute(const QCommandLineParser &parser, const QStringList &argume
         return status;
     for (const QString &row : bad)
         fail(QStringLiteral("riga tralasciata, %1").arg(row), 0);
+    // A spreadsheet gets the text as stored; a terminal gets it escaped.
+    if (::isatty(STDOUT_FILENO))
+        for (QStringList &row : rows)
+            for (QString &field : row)
+                field = StoredText::escaped(field);
     const QByteArray bytes = Csv::write(rows, separator.front());
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
@@ -401,9 +408,10 @@ int Reset::execute(const QCommandLineParser &parser, const QStringList &argument
                         .arg(*test));
     const QString shown =
         QStringLiteral("verifica %1 di %2 (%3): punteggio %4 del %5, computer %6")
-            .arg(QString::number(*test), who.isEmpty() ? QStringLiteral("?") : who,
-                 QString::number(*student), found->score, found->date.toString(Qt::ISODate),
-                 found->computer);
+            .arg(QString::number(*test),
+                 who.isEmpty() ? QStringLiteral("?") : StoredText::escaped(who),
+                 QString::number(*student), StoredText::escaped(found->score),
+                 found->date.toString(Qt::ISODate), StoredText::escaped(found->computer));
     if (!yes) {
         Cli::print(stdout, shown + QStringLiteral("\nCancellare questo risultato? [s/N] "));
         std::fflush(stdout);
@@ -477,8 +485,11 @@ PendingResults::PendingResults()
     description = text(
         "Scrive i risultati che un computer ha conservato nella CARTELLA dei suoi dati "
         "(~/.local/share/VuvaDuruzozaziv dell'utente) perché il registro non li ha potuti "
-        "prendere, uno per riga separati da tabulazioni: \"in attesa\" (li consegna il prossimo "
-        "avvio del programma) o \"già nel registro\" (rifiutati dalla chiave, messi da parte).");
+        "prendere, uno per riga separati da tabulazioni, con il registro per cui sono "
+        "conservati: \"in attesa\" (li consegna il prossimo avvio del programma che apre quel "
+        "registro), \"già nel registro\" (rifiutati dalla chiave) o \"rifiutato\" (il registro "
+        "non li accetta, per il motivo scritto in fondo alla riga): questi ultimi due restano "
+        "da parte e non vengono più offerti.");
     examples = {QStringLiteral("registro pending ~/.local/share/VuvaDuruzozaziv")};
     leastArguments = mostArguments = 1;
 }
@@ -487,35 +498,50 @@ int PendingResults::execute(const QCommandLineParser &, const QStringList &argum
 {
     QList<QStringList> rows;
     const int status = onRegister([&] { rows = PendingVerbs::pending(arguments[0]); });
-    for (const QStringList &row : rows)
-        Cli::print(stdout, row.join(u'\t') + u'\n');
+    for (const QStringList &row : rows) {
+        QStringList shown;
+        for (const QString &field : row)
+            shown << StoredText::escaped(field);
+        Cli::print(stdout, shown.join(u'\t') + u'\n');
+    }
     return status;
 }
 
 Deliver::Deliver()
 {
     name = QStringLiteral("deliver");
-    synopsis = QStringLiteral("CARTELLA FILE");
+    synopsis = QStringLiteral("CARTELLA FILE [--any-register]");
     summary = text("consegna al registro i risultati che un computer tiene");
     description =
         text("Consegna al registro FILE (o all'URI postgresql://) i risultati in attesa nella "
-             "CARTELLA dei dati di un computer, per un computer che non avvierà più il programma. "
-             "Un risultato che il registro ha già resta da parte; se il registro non li prende, "
-             "restano in attesa (stato 1).");
-    examples = {QStringLiteral("registro deliver /media/chiavetta/VuvaDuruzozaziv registro.mdb")};
+             "CARTELLA dei dati di un computer, per un computer che non avvierà più il programma: "
+             "soltanto quelli conservati per quel registro (lo stesso file, o lo stesso database "
+             "dello stesso server, qualunque sia l'utente). Un risultato che il registro ha già o "
+             "rifiuta resta da parte; se il registro non li prende, restano in attesa (stato 1).");
+    options = {flag({QStringLiteral("any-register")},
+                    "consegna anche i risultati conservati per un altro registro (una copia del "
+                    "file in un'altra cartella, il registro di riserva)")};
+    examples = {QStringLiteral("registro deliver /media/chiavetta/VuvaDuruzozaziv registro.mdb"),
+                QStringLiteral("registro deliver /media/chiavetta/VuvaDuruzozaziv registro.mdb "
+                               "--any-register")};
     leastArguments = mostArguments = 2;
 }
 
-int Deliver::execute(const QCommandLineParser &, const QStringList &arguments)
+int Deliver::execute(const QCommandLineParser &parser, const QStringList &arguments)
 {
     Pending::Delivery d;
-    const int status = onRegister([&] { d = PendingVerbs::deliver(arguments[0], arguments[1]); });
+    const bool any = parser.isSet(QStringLiteral("any-register"));
+    const int status =
+        onRegister([&] { d = PendingVerbs::deliver(arguments[0], arguments[1], any); });
     if (status != 0)
         return status;
     Cli::print(stdout, QStringLiteral("%1 consegnati, %2 messi da parte perché già nel registro, "
-                                      "%3 ancora in attesa\n")
+                                      "%3 rifiutati, %4 ancora in attesa, %5 conservati per un "
+                                      "altro registro\n")
                            .arg(d.delivered)
                            .arg(d.keptAside)
-                           .arg(d.waiting));
+                           .arg(d.refused)
+                           .arg(d.waiting)
+                           .arg(d.elsewhere));
     return d.waiting ? fail(d.why) : 0;
 }

@@ -2,10 +2,10 @@
 
 namespace Steps {
 
-void run(int last, const Step &step, const Policy &onFailure)
+void run(int first, int last, const Step &step, const Policy &onFailure)
 {
-    int n = 1;
-    while (n >= 1 && n <= last) {
+    int n = first;
+    while (n >= first && n <= last) {
         Flow flow;
         try {
             flow = step(n);

@@ -6,6 +6,8 @@
 #include "register/serverengine.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <atomic>
 
@@ -34,6 +36,55 @@ QSqlDatabase DatabaseEngine::addDatabase(const QString &driver)
     static std::atomic<quint64> counter{0};
     m_name = QStringLiteral("registro-%1").arg(++counter);
     return QSqlDatabase::addDatabase(driver, m_name);
+}
+
+void DatabaseEngine::writeEach(const QString &statement, const QList<QVariantList> &rows)
+{
+    writeEachIn({}, statement, rows);
+}
+
+// A driver that prepares every statement on the server (PostgreSQL) cannot
+// prepare BEGIN: without `begin` the transaction is the driver's own.
+void DatabaseEngine::writeEachIn(const QString &begin, const QString &statement,
+                                 const QList<QVariantList> &rows)
+{
+    QSqlDatabase db = database();
+    const auto plain = [&](const QString &text) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        run(q, text, {});
+    };
+    if (!begin.isEmpty())
+        plain(begin);
+    else if (!db.transaction())
+        throw failure(Call::Step, db.lastError());
+    try {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(statement))
+            throw failure(Call::Prepare, q.lastError());
+        for (const QVariantList &values : rows) {
+            for (qsizetype i = 0; i < values.size(); ++i)
+                q.bindValue(int(i), values[i]);
+            if (!q.exec())
+                throw failure(Call::Step, q.lastError());
+        }
+        q.finish();
+        if (!begin.isEmpty())
+            plain(QStringLiteral("COMMIT"));
+        else if (!db.commit())
+            throw failure(Call::Step, db.lastError());
+    } catch (const Failure &) {
+        try {
+            if (!begin.isEmpty())
+                plain(QStringLiteral("ROLLBACK"));
+            else
+                db.rollback();
+        } catch (const Failure &) {
+            // closing the connection rolls back all the same
+        }
+        throw;
+    }
 }
 
 std::unique_ptr<DatabaseEngine> engineFor(const QString &connectionString)

@@ -2,6 +2,7 @@
 
 #include "register/errors.h"
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -41,6 +42,9 @@ public:
     {
         run(query, statement, values);
     }
+    // Runs `statement` once for each row of values, prepared once, in one
+    // transaction: every row or none.
+    virtual void writeEach(const QString &statement, const QList<QVariantList> &rows);
     // The failure for what the driver reported from `call`.
     virtual Failure failure(Call call, const QSqlError &error) const = 0;
 
@@ -52,6 +56,9 @@ protected:
     // A Qt connection of `driver` under a name of its own, closed and removed
     // with the engine.
     QSqlDatabase addDatabase(const QString &driver);
+    // writeEach in a transaction that `begin` starts.
+    void writeEachIn(const QString &begin, const QString &statement,
+                     const QList<QVariantList> &rows);
 
 private:
     QString m_location;

@@ -130,6 +130,14 @@ void FileEngine::write(QSqlQuery &query, const QString &statement, const QVarian
     run(query, statement, values);
 }
 
+// In the writers' line too, the file's write lock taken at the start.
+void FileEngine::writeEach(const QString &statement, const QList<QVariantList> &rows)
+{
+    FileLock writer;
+    writer.acquire(location(), busyTimeout());
+    writeEachIn(QStringLiteral("BEGIN IMMEDIATE"), statement, rows);
+}
+
 // A bare name stands for the whole table or saved query.
 QString FileEngine::tableStatement(const QString &name)
 {

@@ -18,6 +18,7 @@ public:
     QString tableStatement(const QString &name) override;
     void run(QSqlQuery &query, const QString &statement, const QVariantList &values) override;
     void write(QSqlQuery &query, const QString &statement, const QVariantList &values) override;
+    void writeEach(const QString &statement, const QList<QVariantList> &rows) override;
     Failure failure(Call call, const QSqlError &error) const override;
 
 private:

@@ -93,6 +93,12 @@ void Connection::execute(const QString &statement, const QVariantList &values)
     query.finish();
 }
 
+void Connection::executeEach(const QString &statement, const QList<QVariantList> &rows)
+{
+    requireOpen();
+    m_engine->writeEach(m_engine->worded(statement), rows);
+}
+
 void Connection::close()
 {
     if (!isOpen())

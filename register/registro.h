@@ -48,6 +48,9 @@ public:
 
     // Runs a statement that returns no rows, such as an insert.
     void execute(const QString &statement, const QVariantList &values = {});
+    // Runs it once for each row of values, prepared once, in one transaction:
+    // every row or none.
+    void executeEach(const QString &statement, const QList<QVariantList> &rows);
 
     // Closes the connection and every row set still open on it.
     void close();

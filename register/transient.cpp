@@ -23,4 +23,9 @@ bool isTransientForWriting(const Failure &failure)
     return (failure.code() == SolaLettura && !isWithoutWriteRight(failure)) || isTransient(failure);
 }
 
+bool isRefusedForGood(const Failure &failure)
+{
+    return failure.code() == ValoreRifiutato || failure.code() == ValoreNonConvertibile;
+}
+
 } // namespace Registro

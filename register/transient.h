@@ -16,4 +16,10 @@ bool isTransient(const Failure &failure);
 // remounted read-only leaves it; not one this account has no right to write.
 bool isTransientForWriting(const Failure &failure);
 
+// A row the register refuses for what it holds, not for the state the register
+// is in: a student not in the class, a test it does not take, a score, a date
+// or a text it will not have. Offering it again changes nothing. (The key's
+// refusal is told apart by isKeyRefusal: that row is stored already.)
+bool isRefusedForGood(const Failure &failure);
+
 } // namespace Registro

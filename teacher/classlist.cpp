@@ -1,5 +1,7 @@
 #include "teacher/classlist.h"
 
+#include "teacher/storedtext.h"
+
 #include <QHash>
 #include <limits>
 
@@ -44,6 +46,22 @@ Checked whole(int line, const QString &problem)
 }
 
 } // namespace
+
+QString nameProblem(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("manca il nome dello studente");
+    if (const auto c = StoredText::firstSteering(trimmed))
+        return QStringLiteral("il nome contiene un carattere di controllo o che cambia la "
+                              "direzione del testo (%1)")
+            .arg(StoredText::codePoint(*c));
+    // The program takes this name for the guest and stores nothing of it.
+    if (trimmed.compare(QLatin1String("ospite"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("\"ospite\" è il nome dell'ospite del programma, non di uno "
+                              "studente");
+    return {};
+}
 
 Checked check(const Csv::Table &table, Codes codes, qint32 firstCode)
 {
@@ -92,8 +110,8 @@ Checked check(const Csv::Table &table, Codes codes, qint32 firstCode)
         Student student{row.line, field(row.fields, nameColumn), 0};
         if (surnameColumn >= 0)
             student.name = (field(row.fields, surnameColumn) + u' ' + student.name).trimmed();
-        if (student.name.isEmpty()) {
-            problem(row.line, QStringLiteral("manca il nome dello studente"));
+        if (const QString why = nameProblem(student.name); !why.isEmpty()) {
+            problem(row.line, why);
             continue;
         }
         if (codes == Codes::FromFile) {

@@ -40,6 +40,11 @@ struct Checked
     QList<Problem> problems;
 };
 
+// Why a student cannot have `name`: empty, a control character or a mark of
+// the text's direction in it (storedtext.h), or the guest's "ospite" in any
+// case; empty when the name will do.
+QString nameProblem(const QString &name);
+
 // The students' codes from the file's code column, or given in sequence from
 // firstCode, in the file's order.
 enum class Codes { FromFile, Sequence };

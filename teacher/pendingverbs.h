@@ -12,11 +12,14 @@
 namespace PendingVerbs {
 
 // The rows kept in the queue of `folder`, a header first: state, student's
-// code and name, test, date, score, computer, when it was kept.
+// code and name, test, date, score, computer, when it was kept, the register
+// it was kept for and why the register refused it.
 QList<QStringList> pending(const QString &folder);
 
 // Delivers them into the register file or server `location`, for a computer
-// that will not run the program again.
-Pending::Delivery deliver(const QString &folder, const QString &location);
+// that will not run the program again: those kept for that register (and
+// those kept before registers were remembered), or with `anyRegister` every
+// one waiting.
+Pending::Delivery deliver(const QString &folder, const QString &location, bool anyRegister);
 
 } // namespace PendingVerbs

@@ -142,15 +142,15 @@ void importClass(const Access &access, const QList<ClassList::Student> &students
         throw Refused{
             QStringLiteral("riga %1: %2").arg(found.front().line).arg(found.front().text)};
 
-    // One statement: the class goes in whole or not at all, on either engine.
-    QString statement = QStringLiteral("INSERT INTO ") + Students +
-                        QStringLiteral(" (IdAlunno, NomeAlunno) VALUES ");
-    QVariantList values;
-    for (const ClassList::Student &s : students) {
-        statement += values.isEmpty() ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
-        values << s.code << s.name;
-    }
-    connection.execute(statement, values);
+    // One transaction, the insert prepared once: the class goes in whole or
+    // not at all, on either engine, in a time that grows as the class does.
+    QList<QVariantList> rows;
+    rows.reserve(students.size());
+    for (const ClassList::Student &s : students)
+        rows.append({s.code, s.name});
+    connection.executeEach(QStringLiteral("INSERT INTO ") + Students +
+                               QStringLiteral(" (IdAlunno, NomeAlunno) VALUES (?, ?)"),
+                           rows);
 }
 
 void renameStudent(const Access &access, qint32 code, const QString &name)
@@ -158,6 +158,8 @@ void renameStudent(const Access &access, qint32 code, const QString &name)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         throw Refused{QStringLiteral("il nome dello studente è vuoto")};
+    if (const QString why = ClassList::nameProblem(trimmed); !why.isEmpty())
+        throw Refused{why};
     Registro::Connection connection;
     open(connection, access);
     Registro::RowSet rows;

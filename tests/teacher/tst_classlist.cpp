@@ -54,6 +54,38 @@ void TestClassList::parse_data()
         << Codes::FromFile << 1 << "" << 4 << "già alla riga 2";
     QTest::newRow("bad: no name") << QByteArray("NomeAlunno;IdAlunno\nVerdi Anna;4\n ;5\n")
                                   << Codes::FromFile << 1 << "" << 3 << "manca il nome";
+    QTest::newRow("names of any script, accents and apostrophes")
+        << QByteArray("NomeAlunno;IdAlunno\nNguy\xE1\xBB\x85n Th\xE1\xBB\x8B;4\n"
+                      "\xD8\xB3\xD8\xA7\xD8\xB1\xD8\xA9 D'Arco;5\nOspitelli Ugo;6\n")
+        << Codes::FromFile << 1
+        << "Nguy\u1EC5n Th\u1ECB=4@2|\u0633\u0627\u0631\u0629 D'Arco=5@3|Ospitelli Ugo=6@4" << 0
+        << "";
+    const struct
+    {
+        const char *name;
+        QByteArray row; // the third line's
+        const char *problem;
+    } steering[] = {
+        {"an escape code", "\x1b[2J\x1b[31mNeri Luca;5\n", "(U+001B)"},
+        {"a line break in quotes", "\"Neri\r\nLuca\";5\n", "(U+000D)"},
+        {"a tab in quotes", "\"Neri\tLuca\";5\n", "(U+0009)"},
+        {"a C1 control",
+         "Neri \xC2\x9B"
+         "31m Luca;5\n",
+         "(U+009B)"},
+        {"a right-to-left override",
+         "Neri \xE2\x80\xAE"
+         "acuL;5\n",
+         "(U+202E)"},
+        {"a right-to-left isolate", "Neri \xE2\x81\xA7Luca\xE2\x81\xA9;5\n", "(U+2067)"},
+        {"a right-to-left mark", "Neri\xE2\x80\x8F Luca;5\n", "(U+200F)"},
+        {"a line separator", "Neri\xE2\x80\xA8Luca;5\n", "(U+2028)"},
+        {"the guest's name", " OsPiTe ;5\n", "\"ospite\""},
+    };
+    for (const auto &c : steering)
+        QTest::addRow("bad: %s", c.name)
+            << QByteArray("NomeAlunno;IdAlunno\nVerdi Anna;4\n") + c.row << Codes::FromFile << 1
+            << "" << 3 << c.problem;
     QTest::newRow("bad: a comma in a name without quotes")
         << QByteArray("NomeAlunno,IdAlunno\nRossi, Mario,12\n") << Codes::FromFile << 1 << "" << 2
         << "più campi";

@@ -64,6 +64,7 @@ private slots:
     void results();
     void resultsSeparatorAndEmpty();
     void resultsNeutraliseFormulas();
+    void storedTextEscaped();
     void help_data();
     void help();
 
@@ -320,6 +321,65 @@ void TestTeacherVerbs::resultsNeutraliseFormulas()
         QCOMPARE(table.rows[1 + i].fields[4], u'\'' + planted[i]);
         QCOMPARE(table.rows[1 + i].fields[5], "'=1+1");
     }
+}
+
+// Names, titles and computers planted in the register reach the terminal
+// with every control and direction character escaped, on stdout and stderr;
+// the CSV, for a spreadsheet, keeps them as stored.
+void TestTeacherVerbs::storedTextEscaped()
+{
+    const QString file = demoRegister();
+    const QString name = QStringLiteral("Rossi\x1b[2J\u202e"
+                                        "annA");
+    const QString shownName = QStringLiteral("Rossi\\x1b[2J\\u202e"
+                                             "annA");
+    execute(file, QStringLiteral("INSERT INTO \"elencoALunni5°Attuale\" VALUES (900, ?)"), {name});
+    execute(file, QStringLiteral("INSERT INTO Verifiche VALUES (315, ?, 1, 2, 0)"),
+            {QStringLiteral("Cat\u2066asto\r\nX")});
+    execute(file,
+            QStringLiteral("INSERT INTO Valutazioni VALUES (900, 312, '2008-03-05', 57, ?, 'x')"),
+            {QStringLiteral("7\x1b]0;x\x07")});
+    const auto raw = [](const Run &run) {
+        const QString all = run.text() + run.err;
+        return all.contains(u'\x1b') || all.contains(QChar(0x202e)) ||
+               all.contains(QChar(0x2066)) || all.contains(u'\r') || all.contains(u'\x07');
+    };
+
+    Run run = registro({"class", file});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.text().contains(QStringLiteral("\n900\t") + shownName + u'\n'),
+             qPrintable(run.text()));
+    QVERIFY(!raw(run));
+
+    run = registro({"list-tests", file});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.text().contains("315\tsbloccata\tCat\\u2066asto\\x0d\\x0aX pag 1 n 2\n"),
+             qPrintable(run.text()));
+    QVERIFY(!raw(run));
+
+    const Run csv = registro({"results", file, "312"});
+    QCOMPARE(csv.status, 0);
+    const Csv::Table table = Csv::read(csv.out);
+    QVERIFY2(table.ok(), qPrintable(table.problem));
+    QCOMPARE(table.rows.value(1).fields.value(0), name);
+
+    QFile list(path("classe.csv"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("NomeAlunno;IdAlunno\nNuovo Primo;900\n");
+    list.close();
+    run = registro({"import-class", file, list.fileName()});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(
+        run.err.contains(QStringLiteral("il codice 900 è già nel registro (") + shownName + u')'),
+        qPrintable(run.err));
+    QVERIFY(!raw(run));
+
+    run = registro({"reset", file, "312", "900", "--yes"});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.text().contains(QStringLiteral("di ") + shownName + QStringLiteral(" (900)")),
+             qPrintable(run.text()));
+    QVERIFY2(run.text().contains("computer 7\\x1b]0;x\\x07"), qPrintable(run.text()));
+    QVERIFY(!raw(run));
 }
 
 void TestTeacherVerbs::resultsSeparatorAndEmpty()
