@@ -1,6 +1,8 @@
 #include "teacher/teacherregister.h"
 
+#include "core/logging.h"
 #include "register/location.h"
+#include "register/make.h"
 #include "register/registro.h"
 #include "register/server.h"
 #include "teacher/resultstable.h"
@@ -11,6 +13,57 @@ namespace TeacherRegister {
 namespace {
 
 const QString Students = QStringLiteral("\"elencoALunni5°Attuale\"");
+
+// The schema's indexes that registers made before them lack: "CREATE INDEX
+// IF NOT EXISTS NAME ON TABLE (...)", by name.
+QList<std::pair<QString, QString>> laterIndexes()
+{
+    static const QList<std::pair<QString, QString>> found = [] {
+        QList<std::pair<QString, QString>> list;
+        const QString lead = QStringLiteral("CREATE INDEX IF NOT EXISTS ");
+        for (const QString &statement : RegistroNuovo::schemaStatements())
+            if (statement.startsWith(lead))
+                list.append({statement.mid(lead.size()).section(u' ', 0, 0), statement});
+        return list;
+    }();
+    return found;
+}
+
+// Registers made before an index get it the first time a teacher opens them.
+// Looked for first: making it waits for the students' writes and holds them
+// up, and an index already there costs a read. A register this teacher can
+// only read (a read-only share, a role that does not own the tables) is read
+// without it, as before.
+void addIndexes(Registro::Connection &connection, bool onServer)
+{
+    for (const auto &[name, statement] : laterIndexes()) {
+        try {
+            Registro::RowSet rows;
+            rows.open(onServer
+                          ? QStringLiteral(
+                                "SELECT count(*) AS n, pg_catalog.pg_has_role("
+                                "(SELECT relowner FROM pg_catalog.pg_class WHERE oid = "
+                                "'public.valutazioni'::pg_catalog.regclass), 'USAGE') AS owner "
+                                "FROM pg_catalog.pg_indexes WHERE schemaname = 'public' "
+                                "AND indexname = lower(?)")
+                          : QStringLiteral("SELECT count(*) AS n, 1 AS owner FROM sqlite_master "
+                                           "WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+                      connection, {name});
+            const bool there = Registro::toLong(rows.value(QStringLiteral("n"))) > 0;
+            const bool owner = Registro::isYes(rows.value(QStringLiteral("owner")));
+            rows.close();
+            if (there || !owner)
+                continue;
+            connection.execute(statement);
+            qCInfo(lcRegister).noquote()
+                << QStringLiteral("indice %1 aggiunto al registro %2").arg(name, connection.file());
+        } catch (const Failure &failure) {
+            qCWarning(lcRegister).noquote()
+                << QStringLiteral("indice %1 non aggiunto al registro %2: %3")
+                       .arg(name, connection.file(), failure.description());
+        }
+    }
+}
 
 void open(Registro::Connection &connection, const Access &access)
 {
@@ -27,6 +80,7 @@ void open(Registro::Connection &connection, const Access &access)
     }
     connection.open(Registro::provider() + QStringLiteral("Data Source=") + file, user,
                     access.password);
+    addIndexes(connection, Registro::isServerUri(file));
 }
 
 QList<ResultsTable::Student> readClass(Registro::Connection &connection)
