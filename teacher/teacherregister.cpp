@@ -14,16 +14,25 @@ namespace {
 
 const QString Students = QStringLiteral("\"elencoALunni5°Attuale\"");
 
-// The schema's indexes that registers made before them lack: "CREATE INDEX
-// IF NOT EXISTS NAME ON TABLE (...)", by name.
-QList<std::pair<QString, QString>> laterIndexes()
+// The schema's indexes that registers made before them lack, each as
+// "CREATE INDEX IF NOT EXISTS NAME ON TABLE (...)".
+struct LaterIndex
 {
-    static const QList<std::pair<QString, QString>> found = [] {
-        QList<std::pair<QString, QString>> list;
+    QString name;
+    QString table;
+    QString statement;
+};
+
+const QList<LaterIndex> &laterIndexes()
+{
+    static const QList<LaterIndex> found = [] {
+        QList<LaterIndex> list;
         const QString lead = QStringLiteral("CREATE INDEX IF NOT EXISTS ");
         for (const QString &statement : RegistroNuovo::schemaStatements())
-            if (statement.startsWith(lead))
-                list.append({statement.mid(lead.size()).section(u' ', 0, 0), statement});
+            if (statement.startsWith(lead)) {
+                const QString rest = statement.mid(lead.size()).simplified();
+                list.append({rest.section(u' ', 0, 0), rest.section(u' ', 2, 2), statement});
+            }
         return list;
     }();
     return found;
@@ -32,35 +41,37 @@ QList<std::pair<QString, QString>> laterIndexes()
 // Registers made before an index get it the first time a teacher opens them.
 // Looked for first: making it waits for the students' writes and holds them
 // up, and an index already there costs a read. A register this teacher can
-// only read (a read-only share, a role that does not own the tables) is read
+// only read (a read-only share, a role that does not own the table) is read
 // without it, as before.
 void addIndexes(Registro::Connection &connection, bool onServer)
 {
-    for (const auto &[name, statement] : laterIndexes()) {
+    for (const LaterIndex &index : laterIndexes()) {
         try {
             Registro::RowSet rows;
-            rows.open(onServer
-                          ? QStringLiteral(
-                                "SELECT count(*) AS n, pg_catalog.pg_has_role("
-                                "(SELECT relowner FROM pg_catalog.pg_class WHERE oid = "
-                                "'public.valutazioni'::pg_catalog.regclass), 'USAGE') AS owner "
-                                "FROM pg_catalog.pg_indexes WHERE schemaname = 'public' "
-                                "AND indexname = lower(?)")
-                          : QStringLiteral("SELECT count(*) AS n, 1 AS owner FROM sqlite_master "
-                                           "WHERE type = 'index' AND name = ? COLLATE NOCASE"),
-                      connection, {name});
+            if (onServer)
+                rows.open(
+                    QStringLiteral("SELECT count(*) AS n, pg_catalog.pg_has_role((SELECT relowner "
+                                   "FROM pg_catalog.pg_class WHERE oid = pg_catalog.to_regclass("
+                                   "'public.' || lower(?))), 'USAGE') AS owner FROM "
+                                   "pg_catalog.pg_indexes WHERE schemaname = 'public' AND "
+                                   "indexname = lower(?)"),
+                    connection, {index.table, index.name});
+            else
+                rows.open(QStringLiteral("SELECT count(*) AS n, 1 AS owner FROM sqlite_master "
+                                         "WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+                          connection, {index.name});
             const bool there = Registro::toLong(rows.value(QStringLiteral("n"))) > 0;
             const bool owner = Registro::isYes(rows.value(QStringLiteral("owner")));
             rows.close();
             if (there || !owner)
                 continue;
-            connection.execute(statement);
-            qCInfo(lcRegister).noquote()
-                << QStringLiteral("indice %1 aggiunto al registro %2").arg(name, connection.file());
+            connection.execute(index.statement);
+            qCInfo(lcRegister).noquote() << QStringLiteral("indice %1 aggiunto al registro %2")
+                                                .arg(index.name, connection.file());
         } catch (const Failure &failure) {
             qCWarning(lcRegister).noquote()
                 << QStringLiteral("indice %1 non aggiunto al registro %2: %3")
-                       .arg(name, connection.file(), failure.description());
+                       .arg(index.name, connection.file(), failure.description());
         }
     }
 }
