@@ -31,6 +31,7 @@ QCommandLineOption valued(const QString &name, const char *description, const ch
 {
     return QCommandLineOption(name, text(description), text(valueName));
 }
+
 template <class... Verbs> std::vector<std::unique_ptr<Command>> make()
 {
     std::vector<std::unique_ptr<Command>> list;
