@@ -10,7 +10,9 @@
 #include "teacher/teacherregister.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // One verb of registro: its name, what it does, its own options and
 // arguments, and the work itself. Exit status: 0 done, 1 the register or a
@@ -60,6 +62,10 @@ protected:
 };
 
 namespace Cli {
+
+// Every verb, in the order the help lists them (verbs.cpp: a new verb is one
+// more name there).
+const std::vector<std::unique_ptr<Command>> &verbs();
 
 void print(FILE *to, const QString &text);
 

@@ -1,31 +1,12 @@
 // registro: keeps the school's register file or server, one verb at a time
 // (registro --help lists them).
-#include "cli/computerverbs.h"
-#include "cli/verbs.h"
+#include "cli/command.h"
+#include "core/translations.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
-#include <memory>
-#include <vector>
-
 namespace {
-
-template <class... Verbs> std::vector<std::unique_ptr<Command>> make()
-{
-    std::vector<std::unique_ptr<Command>> list;
-    (list.push_back(std::make_unique<Verbs>()), ...);
-    return list;
-}
-
-// The verbs in the order the help lists them: a new verb is one more name here.
-const std::vector<std::unique_ptr<Command>> &verbs()
-{
-    static const auto list =
-        make<Create, Path, ImportClass, ShowClass, AddTest, ListTests, Lock, Unlock, Results, Reset,
-             PendingResults, Deliver, InstallTest, AddComputer, RemoveComputer>();
-    return list;
-}
 
 QString usage()
 {
@@ -37,7 +18,7 @@ QString usage()
                                      "PostgreSQL (FILE è il file, oppure un URI postgresql://)."),
                       0, 0);
     text += QStringLiteral("\nVerbi:\n");
-    for (const auto &v : verbs()) {
+    for (const auto &v : Cli::verbs()) {
         text += QStringLiteral("  %1 %2\n").arg(v->name, v->synopsis);
         text += Cli::wrap(v->summary, 6, 6);
     }
@@ -54,6 +35,7 @@ QString usage()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    Translations::install(app);
     // A verb says what went wrong in its own line; QT_LOGGING_RULES shows the
     // register's log too.
     QLoggingCategory::setFilterRules(QStringLiteral("vuva.*=false"));
@@ -75,7 +57,7 @@ int main(int argc, char *argv[])
                                .arg(VUVA_VERSION_PATCH));
         return 0;
     }
-    for (const auto &v : verbs())
+    for (const auto &v : Cli::verbs())
         if (v->name == verb)
             return v->run(args);
     Cli::print(stderr, QStringLiteral("registro: verbo sconosciuto %1\n"

@@ -1,5 +1,7 @@
 #include "cli/verbs.h"
 
+#include "cli/computerverbs.h"
+
 #include "register/location.h"
 #include "register/make.h"
 #include "register/server.h"
@@ -32,7 +34,22 @@ QCommandLineOption valued(const QString &name, const char *description, const ch
 {
     return QCommandLineOption(name, text(description), text(valueName));
 }
+
+template <class... Verbs> std::vector<std::unique_ptr<Command>> make()
+{
+    std::vector<std::unique_ptr<Command>> list;
+    (list.push_back(std::make_unique<Verbs>()), ...);
+    return list;
+}
 } // namespace
+
+const std::vector<std::unique_ptr<Command>> &Cli::verbs()
+{
+    static const auto list =
+        make<Create, Path, ImportClass, ShowClass, AddTest, ListTests, Lock, Unlock, Results, Reset,
+             PendingResults, Deliver, InstallTest, AddComputer, RemoveComputer>();
+    return list;
+}
 
 // --- create
 

@@ -3,6 +3,7 @@
 #include "console/access.h"
 #include "console/mainwindow.h"
 #include "console/resultspage.h"
+#include "core/translations.h"
 #include "platform/program.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ namespace {
 struct Options
 {
     QCommandLineParser parser;
+    const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Mostra questo aiuto ed esce.")};
     const QCommandLineOption test{QStringLiteral("verifica"),
                                   QStringLiteral("La verifica di cui mostrare i risultati."),
                                   QStringLiteral("ID")};
@@ -30,7 +33,9 @@ struct Options
                                                     .arg(Program::versionRevision()));
         parser.setApplicationDescription(
             QStringLiteral("Il registro delle verifiche: la classe, le verifiche e i risultati."));
-        parser.addHelpOption();
+        // Qt's own help option says "Displays help on commandline options."
+        // in English whatever the catalogue: ours says it in Italian.
+        parser.addOption(help);
         parser.addVersionOption();
         parser.addOption(test);
         parser.addOption(every);
@@ -39,19 +44,22 @@ struct Options
             QStringLiteral("Il file del registro o l'URI postgresql:// (se manca, quello di "
                            "questo computer)."),
             QStringLiteral("[registro]"));
-        parser.process(app); // --help and --version end here
+        parser.process(app); // --version and a wrong line end here
+        if (parser.isSet(help))
+            parser.showHelp();
     }
 };
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // --help and --version answer without a window system: the manual page is
-    // made from them at build time.
-    if (Program::wantsTextOnly(argc, argv)) {
+    // The command line is read before the window system is needed: --help and
+    // --version make the manual page at build time, and a wrong line ends
+    // with its usage, display or not.
+    if (argc > 1) {
         QCoreApplication app(argc, argv);
-        Options options(app);
-        return 0;
+        Translations::install(app);
+        const Options options(app);
     }
     QApplication app(argc, argv);
     Program::init(app);

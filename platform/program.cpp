@@ -1,6 +1,7 @@
 #include "platform/program.h"
 
 #include "core/logging.h"
+#include "core/translations.h"
 #include "platform/faces.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QFont>
 
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 static void initAssets()
@@ -134,15 +134,6 @@ QString version()
         .arg(versionRevision());
 }
 
-bool wantsTextOnly(int argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i)
-        for (const char *option : {"-h", "--help", "-?", "--help-all", "-v", "--version"})
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
-    return false;
-}
-
 std::optional<int> answerCommandLine(const QCoreApplication &app)
 {
     QCommandLineParser parser;
@@ -181,15 +172,13 @@ std::optional<int> answerCommandLine(const QCoreApplication &app)
 
 void init(QApplication &app)
 {
+    Translations::install(app);
     initAssets();
     Faces::substitute();
     QFont standard(Faces::shown(QStringLiteral("MS Sans Serif")));
     standard.setPointSize(8);
     app.setFont(standard);
     app.setApplicationName(title());
-    // Hidden windows must not keep the program alive, and closing the last
-    // visible one must not end it behind the run's back: the panel decides.
-    app.setQuitOnLastWindowClosed(false);
     qCInfo(lcRun).noquote() << QStringLiteral("avvio: %1 %2").arg(exeName(), version());
 }
 

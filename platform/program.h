@@ -40,15 +40,12 @@ int versionMinor();
 int versionRevision();
 QString version();
 
-// Whether the command line asks only for text (--help, --version) or is not
-// the program's; such a line is answered without a window system.
-bool wantsTextOnly(int argc, char *argv[]);
 // Answers --help, --version and unknown options on stdout or stderr: the exit
 // status, or nothing when the run is to start.
 std::optional<int> answerCommandLine(const QCoreApplication &app);
 
-// Fonts, pictures and application-wide settings; call once, right after the
-// QApplication is made.
+// Qt's translations, fonts, pictures and application-wide settings; call
+// once, right after the QApplication is made.
 void init(QApplication &app);
 
 // Ends the program at once with `code`: no further step, no window handler,

@@ -28,3 +28,8 @@ CREATE TABLE Valutazioni (
     Soluzione   TEXT
 );
 CREATE UNIQUE INDEX ValutazioniAlunnoVerifica ON Valutazioni (IdAlunno, IdVerifica);
+
+-- Indexes added after the first registers, made in an existing register the
+-- first time a teacher opens it: one test's results, read without reading
+-- every test's.
+CREATE INDEX IF NOT EXISTS ValutazioniVerifica ON Valutazioni (IdVerifica);

@@ -101,12 +101,19 @@ QString ServerEngine::worded(const QString &statement) const
 
 void ServerEngine::run(QSqlQuery &query, const QString &statement, const QVariantList &values)
 {
-    if (!query.prepare(statement))
-        throw failure(Call::Prepare, query.lastError());
-    for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), values[i]);
-    if (query.exec())
-        return;
+    // Without values there is nothing to bind, and the server prepares no
+    // CREATE INDEX: such a statement goes as it is.
+    if (values.isEmpty()) {
+        if (query.exec(statement))
+            return;
+    } else {
+        if (!query.prepare(statement))
+            throw failure(Call::Prepare, query.lastError());
+        for (qsizetype i = 0; i < values.size(); ++i)
+            query.bindValue(int(i), values[i]);
+        if (query.exec())
+            return;
+    }
     const QSqlError error = query.lastError();
     query.finish();
     throw failure(Call::Step, error);

@@ -1,6 +1,8 @@
 #include "teacher/teacherregister.h"
 
+#include "core/logging.h"
 #include "register/location.h"
+#include "register/make.h"
 #include "register/registro.h"
 #include "register/server.h"
 #include "teacher/resultstable.h"
@@ -11,6 +13,68 @@ namespace TeacherRegister {
 namespace {
 
 const QString Students = QStringLiteral("\"elencoALunni5°Attuale\"");
+
+// The schema's indexes that registers made before them lack, each as
+// "CREATE INDEX IF NOT EXISTS NAME ON TABLE (...)".
+struct LaterIndex
+{
+    QString name;
+    QString table;
+    QString statement;
+};
+
+const QList<LaterIndex> &laterIndexes()
+{
+    static const QList<LaterIndex> found = [] {
+        QList<LaterIndex> list;
+        const QString lead = QStringLiteral("CREATE INDEX IF NOT EXISTS ");
+        for (const QString &statement : RegistroNuovo::schemaStatements())
+            if (statement.startsWith(lead)) {
+                const QString rest = statement.mid(lead.size()).simplified();
+                list.append({rest.section(u' ', 0, 0), rest.section(u' ', 2, 2), statement});
+            }
+        return list;
+    }();
+    return found;
+}
+
+// Registers made before an index get it the first time a teacher opens them.
+// Looked for first: making it waits for the students' writes and holds them
+// up, and an index already there costs a read. A register this teacher can
+// only read (a read-only share, a role that does not own the table) is read
+// without it, as before.
+void addIndexes(Registro::Connection &connection, bool onServer)
+{
+    for (const LaterIndex &index : laterIndexes()) {
+        try {
+            Registro::RowSet rows;
+            if (onServer)
+                rows.open(
+                    QStringLiteral("SELECT count(*) AS n, pg_catalog.pg_has_role((SELECT relowner "
+                                   "FROM pg_catalog.pg_class WHERE oid = pg_catalog.to_regclass("
+                                   "'public.' || lower(?))), 'USAGE') AS owner FROM "
+                                   "pg_catalog.pg_indexes WHERE schemaname = 'public' AND "
+                                   "indexname = lower(?)"),
+                    connection, {index.table, index.name});
+            else
+                rows.open(QStringLiteral("SELECT count(*) AS n, 1 AS owner FROM sqlite_master "
+                                         "WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+                          connection, {index.name});
+            const bool there = Registro::toLong(rows.value(QStringLiteral("n"))) > 0;
+            const bool owner = Registro::isYes(rows.value(QStringLiteral("owner")));
+            rows.close();
+            if (there || !owner)
+                continue;
+            connection.execute(index.statement);
+            qCInfo(lcRegister).noquote() << QStringLiteral("indice %1 aggiunto al registro %2")
+                                                .arg(index.name, connection.file());
+        } catch (const Failure &failure) {
+            qCWarning(lcRegister).noquote()
+                << QStringLiteral("indice %1 non aggiunto al registro %2: %3")
+                       .arg(index.name, connection.file(), failure.description());
+        }
+    }
+}
 
 void open(Registro::Connection &connection, const Access &access)
 {
@@ -27,6 +91,7 @@ void open(Registro::Connection &connection, const Access &access)
     }
     connection.open(Registro::provider() + QStringLiteral("Data Source=") + file, user,
                     access.password);
+    addIndexes(connection, Registro::isServerUri(file));
 }
 
 QList<ResultsTable::Student> readClass(Registro::Connection &connection)

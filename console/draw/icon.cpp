@@ -1,17 +1,18 @@
 // Draws the console's icon: a register book with the bars of a chart and a
-// tick, 64 x 64 pixels. Usage: draw_console_icon <console folder>
+// tick, 64 x 64 pixels for the window; the same drawing at other sizes is the
+// desktop's icon of the package (packaging/icons/registro-verifiche/SIZE.png).
+// Usage: draw_console_icon <console folder> [<icons folder> SIZE...]
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
-int main(int argc, char *argv[])
+static QImage draw(int size)
 {
-    QGuiApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QImage icon(64, 64, QImage::Format_ARGB32);
+    QImage icon(size, size, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
 
     const QColor cover(46, 94, 140), spine(35, 74, 110), paper(244, 241, 232);
     const QColor green(58, 143, 75), red(192, 80, 58), rule(154, 167, 180);
@@ -37,5 +38,19 @@ int main(int argc, char *argv[])
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(QPolygonF({{21, 27}, {25, 31}, {33, 22}}));
     p.end();
-    return icon.save(folder + QStringLiteral("/registro-verifiche.png")) ? 0 : 1;
+    return icon;
+}
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    if (!draw(64).save(folder + QStringLiteral("/registro-verifiche.png")))
+        return 1;
+    for (int i = 3; i < argc; ++i) {
+        const int size = QString::fromLocal8Bit(argv[i]).toInt();
+        if (!draw(size).save(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/%1.png").arg(size)))
+            return 1;
+    }
+    return 0;
 }

@@ -14,6 +14,12 @@ public:
     ~TeacherConsole();
     bool started() { return m_process.waitForStarted(10000); }
     QString output() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+    // Whether it ended, with status 0, within `timeoutMs`.
+    bool endsWell(int timeoutMs)
+    {
+        return m_process.waitForFinished(timeoutMs) &&
+               m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
     // The title its window has while it shows `test`: "... verifica 312: N di M consegnate".
     static QString title(int test, int handedIn, int classSize);
 

@@ -12,7 +12,8 @@
 
 // The teacher's console open on the classroom's register while a student
 // sits the test with the real program: the result shows on the console by
-// itself, and the console's export is the file registro results writes.
+// itself, the console's export is the file registro results writes, and its
+// close box ends it.
 class TestE2eConsole : public QObject
 {
     Q_OBJECT
@@ -75,6 +76,11 @@ void TestE2eConsole::resultArrivesAndExports()
     const QByteArray expected = registro.readAllStandardOutput();
     QVERIFY(expected.contains("Bianchi Niccol\xC3\xB2;103;"));
     QCOMPARE(exported.readAll(), expected);
+
+    // The console is one window: its close box ends the program, with no
+    // process left behind.
+    x.closeBox(window);
+    QVERIFY2(console.endsWell(15000), qPrintable(console.output()));
 }
 
 QTEST_GUILESS_MAIN(TestE2eConsole)

@@ -33,15 +33,23 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/doc/progettazione-db/changelog.Debian.gz
 ./usr/share/doc/progettazione-db/copyright
 ./usr/share/icons/hicolor/128x128/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/128x128/apps/registro-verifiche.png
 ./usr/share/icons/hicolor/16x16/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/16x16/apps/registro-verifiche.png
 ./usr/share/icons/hicolor/22x22/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/22x22/apps/registro-verifiche.png
 ./usr/share/icons/hicolor/24x24/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/24x24/apps/registro-verifiche.png
 ./usr/share/icons/hicolor/256x256/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/256x256/apps/registro-verifiche.png
 ./usr/share/icons/hicolor/32x32/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/32x32/apps/registro-verifiche.png
 ./usr/share/icons/hicolor/48x48/apps/312ProgettazioneDB.png
+./usr/share/icons/hicolor/48x48/apps/registro-verifiche.png
 ./usr/share/icons/hicolor/64x64/apps/312ProgettazioneDB.png
 ./usr/share/icons/hicolor/64x64/apps/registro-verifiche.png
 ./usr/share/icons/hicolor/scalable/apps/312ProgettazioneDB.svg
+./usr/share/icons/hicolor/scalable/apps/registro-verifiche.svg
 ./usr/share/man/man1/312ProgettazioneDB.1.gz
 ./usr/share/man/man1/registro-verifiche.1.gz
 ./usr/share/man/man1/registro.1.gz
@@ -54,7 +62,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 \
-    libqt6sql6-sqlite libqt6sql6-psql fonts-liberation fonts-comic-neue; do
+    libqt6sql6-sqlite libqt6sql6-psql fonts-liberation fonts-comic-neue qt6-translations-l10n; do
     echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$need" ||
         fail "Depends lacks $need"
 done
@@ -90,9 +98,33 @@ for program in 312ProgettazioneDB registro registro-verifiche; do
         fail "$program's manual page has no name line"
     [ "$("$bin" --version)" = "$program $version" ] ||
         fail "$program --version: $("$bin" --version)"
+    # The variables it reads, each in its own entry.
+    man=$(zcat "$work/root/usr/share/man/man1/$program.1.gz")
+    case $program in
+    registro) variables="REGISTRO_MOUNT_ROOT QT_LOGGING_RULES PGPASSFILE" ;;
+    *) variables="REGISTRO_MOUNT_ROOT QT_QPA_PLATFORM QT_LOGGING_RULES PGPASSFILE" ;;
+    esac
+    for variable in $variables; do
+        echo "$man" | grep -A1 -x '\.TP' | grep -qx "\.B $variable" ||
+            fail "$program's manual page lacks $variable"
+    done
 done
+# registro's page holds each verb's own help, as registro VERBO --help prints it.
+man=$(zcat "$work/root/usr/share/man/man1/registro.1.gz")
+for verb in $("$work/root/usr/bin/registro" --help | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p'); do
+    echo "$man" | grep -qx "\.SS $verb" || fail "registro's manual page lacks the verb $verb"
+    echo "$man" | grep -q "^\\\\&uso: registro $verb" || fail "registro's manual page lacks $verb's usage"
+done
+# Qt's own texts in the console's help come from Qt's Italian catalogue.
+zcat "$work/root/usr/share/man/man1/registro-verifiche.1.gz" | grep -q 'Mostra le informazioni sulla versione' ||
+    fail "the console's manual page has Qt's texts in English"
 cmp -s "$work/root/usr/share/icons/hicolor/32x32/apps/312ProgettazioneDB.png" \
     "$(dirname "$0")/../../assets/domanda1.png" || fail "the icon is not question 1's"
+# The console's icon at every size is the drawing of its window's icon.
+for size in 16 22 24 32 48 64 128 256; do
+    file "$work/root/usr/share/icons/hicolor/${size}x$size/apps/registro-verifiche.png" |
+        grep -q "PNG image data, $size x $size," || fail "the console's icon at $size is not $size x $size"
+done
 
 if [ "$(id -u)" != 0 ] || [ -z "${CI:-}" ]; then
     echo "package checked; installing it needs root and CI set"

@@ -1,6 +1,7 @@
 // The registro command as a teacher or a technician types it: its command
 // line, and the verbs that read and change a register, on both engines; and
 // the student's program's own command line.
+#include "cli/command.h"
 #include "register/location.h"
 #include "register/registro.h"
 #include "tests/register/pgserver.h"
@@ -33,8 +34,14 @@ Run onATerminal(const QStringList &args, const QByteArray &typed)
     return {p.exitCode(), p.readAllStandardOutput(), {}};
 }
 
-const QStringList Verbs = {"create", "path",   "import-class", "class", "add-test",    "list-tests",
-                           "lock",   "unlock", "results",      "reset", "install-test"};
+// Every verb, from the command's own table.
+QStringList verbNames()
+{
+    QStringList names;
+    for (const auto &verb : Cli::verbs())
+        names << verb->name;
+    return names;
+}
 
 } // namespace
 
@@ -50,6 +57,8 @@ private slots:
     void helpFitsAndExamplesSurviveTheShell();
     void teacherVerbs_data();
     void teacherVerbs();
+    void oldRegisterGetsItsIndex_data() { teacherVerbs_data(); }
+    void oldRegisterGetsItsIndex();
     void installTest();
     void studentProgramCommandLine_data();
     void studentProgramCommandLine();
@@ -156,8 +165,9 @@ void TestRegistroCommand::commandLine()
 // reaches registro with each option's value.
 void TestRegistroCommand::helpFitsAndExamplesSurviveTheShell()
 {
+    const QStringList verbs = verbNames();
     QStringList helps{registro({QStringLiteral("--help")}).text()};
-    for (const QString &verb : Verbs) {
+    for (const QString &verb : verbs) {
         const Run run = registro({verb, QStringLiteral("--help")});
         QCOMPARE(run.status, 0);
         QVERIFY2(helps.first().contains(QStringLiteral("\n  ") + verb + u' '), qPrintable(verb));
@@ -174,7 +184,7 @@ void TestRegistroCommand::helpFitsAndExamplesSurviveTheShell()
                 examples << line.trimmed();
         }
     }
-    QVERIFY(examples.size() >= Verbs.size());
+    QVERIFY(examples.size() >= verbs.size());
     const QStringList valued = {"--separator", "--first-code", "--from"};
     for (const QString &example : examples) {
         // The shell parses the line; a stand-in registro records what it got.
@@ -190,7 +200,7 @@ void TestRegistroCommand::helpFitsAndExamplesSurviveTheShell()
         QCOMPARE(sh.readAllStandardError(), QByteArray());
         const QString got = QString::fromUtf8(sh.readAllStandardOutput()).section(u'\n', -2, -2);
         QStringList args = got.mid(1, got.size() - 2).split(QStringLiteral("><"));
-        QVERIFY2(Verbs.contains(args.value(0)), qPrintable(example));
+        QVERIFY2(verbs.contains(args.value(0)), qPrintable(example));
         for (qsizetype i = 0; i < args.size(); ++i)
             if (valued.contains(args[i]))
                 QVERIFY2(i + 1 < args.size() && !args[i + 1].isEmpty(), qPrintable(example));
@@ -288,6 +298,73 @@ void TestRegistroCommand::teacherVerbs()
     QCOMPARE(rows(), 1);
 }
 
+// One test's results are read by an index on the test's code: a new register
+// has it, and one made before it gets it when a teacher reads it; a teacher
+// who may only read (a role that does not own the tables) reads without it.
+void TestRegistroCommand::oldRegisterGetsItsIndex()
+{
+    QFETCH(bool, onServer);
+    const QString file = demoRegister(onServer);
+    const QString database = file.section(u'/', -1).section(u'?', 0, 0);
+    const auto sql = [&](const QString &statement) {
+        if (onServer)
+            return server->column(database, statement);
+        Registro::Connection c;
+        c.open(Registro::provider() + QStringLiteral("Data Source=") + file);
+        Registro::RowSet rows;
+        rows.open(statement, c);
+        QVariantList values;
+        for (; !rows.eof(); rows.moveNext())
+            values << rows.value(QStringLiteral("found"));
+        return values;
+    };
+    const QString indexed =
+        onServer ? QStringLiteral("SELECT count(*) AS found FROM pg_indexes WHERE indexname = "
+                                  "'valutazioniverifica' AND indexdef LIKE '%(idverifica)'")
+                 : QStringLiteral("SELECT count(*) AS found FROM sqlite_master WHERE type = "
+                                  "'index' AND name = 'ValutazioniVerifica' AND sql LIKE "
+                                  "'%(IdVerifica)'");
+    const QString drop = QStringLiteral("DROP INDEX ValutazioniVerifica");
+    QCOMPARE(sql(indexed), QVariantList{1});
+    if (!onServer) {
+        // The read the results make takes it.
+        Registro::Connection c;
+        c.open(Registro::provider() + QStringLiteral("Data Source=") + file);
+        Registro::RowSet plan;
+        plan.open(QStringLiteral("EXPLAIN QUERY PLAN SELECT IdAlunno, Data, Punteggio, "
+                                 "NumComputer, Soluzione FROM Valutazioni WHERE IdVerifica = 312"),
+                  c);
+        QVERIFY2(Registro::toText(plan.value(QStringLiteral("detail")))
+                     .contains(QLatin1String("USING INDEX ValutazioniVerifica")),
+                 qPrintable(Registro::toText(plan.value(QStringLiteral("detail")))));
+        plan.close();
+        c.execute(drop);
+    } else {
+        QVERIFY2(
+            server
+                ->exec(database,
+                       {drop, QStringLiteral("CREATE ROLE lettore LOGIN"),
+                        QStringLiteral("GRANT CONNECT ON DATABASE %1 TO lettore").arg(database),
+                        QStringLiteral("GRANT USAGE ON SCHEMA public TO lettore"),
+                        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO "
+                                       "lettore")})
+                .isEmpty(),
+            qPrintable(server->error()));
+        const Run read = registro({QStringLiteral("results"),
+                                   server->socketUri(QStringLiteral("lettore"), database),
+                                   QStringLiteral("312")});
+        QVERIFY2(read.status == 0, qPrintable(read.err));
+        QVERIFY2(read.out.contains(QLatin1String("Alunno;IdAlunno;")), qPrintable(read.text()));
+        QCOMPARE(read.err, QString());
+    }
+    QCOMPARE(sql(indexed), QVariantList{0});
+
+    const Run run = registro({QStringLiteral("results"), file, QStringLiteral("312")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(sql(indexed), QVariantList{1});
+}
+
 // A school's other tests: a copy of the program under the test's name, which
 // runs that test; a link named so does too.
 void TestRegistroCommand::installTest()
@@ -343,14 +420,17 @@ void TestRegistroCommand::studentProgramCommandLine_data()
         << "";
     QTest::newRow("version") << QStringList{"-v"} << 0 << "312ProgettazioneDB "
                              << "";
-    QTest::newRow("an unknown option") << QStringList{"--bogus"} << 2 << ""
-                                       << "312ProgettazioneDB: opzione sconosciuta --bogus\n";
+    const QString usage = QStringLiteral("312ProgettazioneDB --help mostra l'uso.\n");
+    QTest::newRow("an unknown option")
+        << QStringList{"--bogus"} << 2 << ""
+        << "312ProgettazioneDB: opzione sconosciuta --bogus\n" + usage;
     QTest::newRow("an argument") << QStringList{"313"} << 2 << ""
-                                 << "312ProgettazioneDB: argomento in più 313\n";
+                                 << "312ProgettazioneDB: argomento in più 313\n" + usage;
 }
 
 // --help and --version print and end, before any window or register; a line
-// the program does not know ends it with status 2.
+// the program does not know ends it with status 2 and its usage. None of them
+// needs a display: there is none here.
 void TestRegistroCommand::studentProgramCommandLine()
 {
     QFETCH(QStringList, args);
@@ -360,10 +440,7 @@ void TestRegistroCommand::studentProgramCommandLine()
     auto env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    if (status == 0)
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    else
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("REGISTRO_MOUNT_ROOT"), path("nessuno"));
     QProcess p;
     p.setProcessEnvironment(env);
