@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QLabel>
 
+#include <functional>
+
 namespace Module1 {
 namespace {
 const QString LocalFile = QStringLiteral("VerificheCasa.txt");
@@ -138,21 +140,23 @@ QString writeLocalRecord(frmValutazione &panel)
 
 // What the register could not take waits on this computer for the next
 // start, for the same register; what it refused for good is set aside with
-// the reason, for the teacher. `refusal` is the register's, or none.
-void keepResult(frmValutazione &panel, const Pending::Result &result, const Failure *refusal)
+// the reason, for the teacher. `refusal` is the register's, or none; a result
+// that cannot be read from the panel is told as one that cannot be kept.
+void keepResult(frmValutazione &panel, const std::function<Pending::Result()> &result,
+                const Failure *refusal)
 {
     Program::setExitCode(Program::ExitCode::NotStored);
     try {
         Pending::Queue queue(Pending::Queue::defaultFolder());
         const QString keptFor = Pending::registerOf(StringaConnessione);
         if (refusal) {
-            queue.setAside(result, keptFor, refusal->description());
+            queue.setAside(result(), keptFor, refusal->description());
             qCWarning(lcStorage).noquote()
                 << QStringLiteral("risultato rifiutato dal registro, messo da parte in %1")
                        .arg(queue.file());
             label(panel, "lblDatiMemorizzati")->setText(NotStored);
         } else {
-            queue.add(result, keptFor);
+            queue.add(result(), keptFor);
             qCInfo(lcStorage).noquote()
                 << QStringLiteral("risultato conservato in %1, per il prossimo avvio")
                        .arg(queue.file());
@@ -283,7 +287,7 @@ void storeInRegister(frmValutazione &panel, const QString &name)
         if (!registerStep)
             return Steps::Next;
         cn.close();
-        keepResult(panel, result(), Registro::isRefusedForGood(failure) ? &failure : nullptr);
+        keepResult(panel, result, Registro::isRefusedForGood(failure) ? &failure : nullptr);
         return Steps::Stop;
     };
 

@@ -65,26 +65,36 @@ public:
     {
         static std::atomic<int> counter{0};
         m_name = QStringLiteral("pending-%1").arg(++counter);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(file);
-        if (!db.open())
-            throw queueFailure(RuntimeError::PathFileAccessError, file, db.lastError().text());
+        bool opened = false;
+        QString notOpened;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            db.setDatabaseName(file);
+            opened = db.open();
+            notOpened = db.lastError().text();
+        }
+        if (!opened) {
+            close();
+            throw queueFailure(RuntimeError::PathFileAccessError, file, notOpened);
+        }
         m_file = file;
-        run(QStringLiteral("PRAGMA busy_timeout = 5000"));
-        // A crash mid-write leaves a hot journal that this open rolls back.
-        run(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        run(QStringLiteral("PRAGMA synchronous = FULL"));
-        if (!isCurrent()) {
-            run(QStringLiteral("BEGIN IMMEDIATE"));
-            upgrade();
-            run(QStringLiteral("COMMIT"));
+        try {
+            run(QStringLiteral("PRAGMA busy_timeout = 5000"));
+            // A crash mid-write leaves a hot journal that this open rolls back.
+            run(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            run(QStringLiteral("PRAGMA synchronous = FULL"));
+            if (!isCurrent()) {
+                run(QStringLiteral("BEGIN IMMEDIATE"));
+                upgrade();
+                run(QStringLiteral("COMMIT"));
+            }
+        } catch (const Failure &) {
+            // Let go of the file, which may be moved aside next.
+            close();
+            throw;
         }
     }
-    ~Local()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
+    ~Local() { close(); }
     Local(const Local &) = delete;
     Local &operator=(const Local &) = delete;
 
@@ -102,6 +112,12 @@ public:
     }
 
 private:
+    void close()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
     QSet<QString> columns()
     {
         QSet<QString> found;

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -109,6 +110,7 @@ private slots:
     void failedInsertIsNotReportedAsStored();
     void twoComputersAtOnce();
     void serverGoneAndBack();
+    void refusedForGoodSetAside();
 
 private:
     std::unique_ptr<QTemporaryDir> work;
@@ -335,6 +337,34 @@ void TestRegistraRisultato::serverGoneAndBack()
     QCOMPARE(fx.columnPrimary("SELECT IdAlunno || '|' || Punteggio FROM Valutazioni"),
              QVariantList{"105|57"});
     QCOMPARE(StorageRun::label("lblDatiMemorizzati")->text(), Stored);
+}
+
+// A row the server refuses for good (a code not in its class) is not kept
+// for the next start: the student sees why, the panel says nothing was
+// stored, and the result waits aside, with the reason, for the teacher.
+void TestRegistraRisultato::refusedForGoodSetAside()
+{
+    RegisterFixture fx;
+    fx.makePrimary(RegisterFixture::Engine::Server);
+    StorageRun run(QStringLiteral("Bianchi Niccolò"), QStringLiteral("999"));
+    run.answer({MessageBox::Answer::Ok});
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("passo 12 non riuscito")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("messo da parte")));
+    Module1::registraRisultato();
+
+    QCOMPARE(run.shown.size(), 1);
+    QVERIFY2(run.shown[0].text.contains(QStringLiteral("non è nella classe")),
+             qPrintable(run.shown[0].text));
+    QCOMPARE(StorageRun::label("lblDatiMemorizzati")->text(),
+             QStringLiteral("I DATI NON SONO STATI REGISTRATI"));
+    const QList<Pending::Entry> kept = Pending::Queue(Pending::Queue::defaultFolder()).entries();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept[0].state, Pending::Entry::State::Refused);
+    QCOMPARE(kept[0].result.student, 999);
+    QCOMPARE(kept[0].refusal, run.shown[0].text);
+    QCOMPARE(kept[0].keptFor, Pending::registerOf(RegisterFixture::primary()));
+    QCOMPARE(localFile(), recordOf("Bianchi Niccolò"));
 }
 
 VUVA_TEST_MAIN(TestRegistraRisultato)
