@@ -8,8 +8,10 @@
 --                  the server's, so that teachers still get in)
 --
 -- prof          the teachers: owns the register, the only one to change results
--- registro_aula the classroom computers' rights (server.sql gives them)
--- aula          the login of the classroom computers, a member of registro_aula
+-- registro_aula the classroom computers' rights (server.sql gives them); each
+--               computer's own login is made by `registro add-computer`
+-- aula          a login every computer may share, a member of registro_aula:
+--               the simple case, in which one student reaches the whole class
 
 \if :{?registro}
 \else
