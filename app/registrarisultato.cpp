@@ -259,7 +259,8 @@ void storeInRegister(frmValutazione &panel, const QString &name)
                            .arg(unknown.description());
                 MessageBox::show(unknown.description());
                 cn.close();
-                keepResult(panel, row, nullptr);
+                keepResult(
+                    panel, [&] { return row; }, nullptr);
                 return Steps::Stop;
             }
         }

@@ -25,10 +25,8 @@ AddComputer::AddComputer()
             .arg(Computers::DefaultConnectionLimit),
         QStringLiteral("N"))};
     examples = {QStringLiteral("registro add-computer postgresql:///registro pc07"),
-                QStringLiteral("for pc in pc01 pc02 pc03; do registro add-computer "
-                               "postgresql:///registro \"$pc\"; done"),
-                QStringLiteral("registro add-computer postgresql://postgres@aula-server/registro "
-                               "pc07 --limit 2")};
+                QStringLiteral("registro add-computer postgresql://aula-server/registro pc08 "
+                               "--limit 2")};
     leastArguments = mostArguments = 2;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -289,7 +290,7 @@ void TestPendingQueue::deliveredToItsRegisterOnly_data()
         << Where::Fallback << Where::Primary << S::ThisRegisterOrUnmarked << false;
     QTest::newRow("kept for F:, F: open")
         << Where::Fallback << Where::Fallback << S::ThisRegister << true;
-    QTest::newRow("kept for the share's file, open through a link")
+    QTest::newRow("kept for the share's file, open through a linked folder")
         << Where::Primary << Where::PrimaryByLink << S::ThisRegister << true;
     QTest::newRow("kept for the share's file, the server open")
         << Where::Primary << Where::Server << S::ThisRegisterOrUnmarked << false;
@@ -313,8 +314,12 @@ void TestPendingQueue::deliveredToItsRegisterOnly()
     RegisterFixture::make(fx.fallbackFile());
     if (server)
         RegisterFixture::make(fx.primaryFile());
-    const QString link = fx.root() + QStringLiteral("/registro-link.mdb");
-    QVERIFY(QFile::link(fx.primaryFile(), link));
+    // A register file behind a link is refused; a linked folder is another
+    // path to the same file.
+    const QFileInfo primary(fx.primaryFile());
+    const QString linkedFolder = fx.root() + QStringLiteral("/condivisione-link");
+    QVERIFY(QFile::link(primary.absolutePath(), linkedFolder));
+    const QString link = linkedFolder + u'/' + primary.fileName();
     const auto source = [&](Where w) {
         switch (w) {
         case Where::Server:
