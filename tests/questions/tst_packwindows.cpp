@@ -5,9 +5,11 @@
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 
+#include <QAccessible>
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 
 // Test 312's windows made from its pack, answered by scripts: the piece of
 // the answers string, the points, the weight and the pixels (on the pinned
@@ -229,6 +231,75 @@ private slots:
         // 0 + 3 + 6 + 2 + 3: question 1 wrong, and in question 5 CAP, CodFisc
         // and Tel right, Rendita wrong, the rest left where they were.
         QCOMPARE(points, 14.0);
+    }
+
+    // A pack's moving question may keep each item's list out of its text:
+    // the keys move the items as in 312, the score counts them, and no text a
+    // screen reader reads, nor the answers string, holds a key.
+    void keyKeptOutOfTheText()
+    {
+        Exercise::Pack pack = Exercise::builtIn();
+        QString design = QString::fromUtf8(pack.files[QStringLiteral("frmdomanda5.ui")]);
+        QStringList keys;
+        static const QRegularExpression keyed(
+            QStringLiteral("<string>([^<&]+)(&#9;)+(\\d)</string>"));
+        for (auto it = keyed.globalMatch(design); it.hasNext();)
+            keys.append(it.next().captured(3));
+        QCOMPARE(keys.size(), 13);
+        design.replace(keyed, QStringLiteral("<string>\\1</string>"));
+        design.replace(
+            QStringLiteral("<enum>Qt::ElideNone</enum>\n   </property>\n   <property "
+                           "name=\"sortingEnabled\">"),
+            QStringLiteral("<enum>Qt::ElideNone</enum>\n   </property>\n   <property "
+                           "name=\"ItemData\" stdset=\"0\"><string>%1</string></property>\n   "
+                           "<property name=\"sortingEnabled\">")
+                .arg(keys.join(u',')));
+        pack.files[QStringLiteral("frmdomanda5.ui")] = design.toUtf8();
+        QList<Exercise::Fault> faults;
+        const std::optional<Exercise::Model> model = Exercise::load(pack, &faults);
+        QVERIFY2(model, qPrintable(faults.value(0).text));
+        QVERIFY(model->questions[4].categories[0].keyInData);
+
+        auto &w = static_cast<MoveQuestion &>(QuestionWindows::load(*model, pack, 4));
+        Module1::StringaSoluzione.clear();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QListWidget *source = w.lists()[0];
+        QCOMPARE(source->item(0)->text(), "CAP");
+        // Each item, the first of the list, sent by its key as a student does.
+        while (source->count() > 0) {
+            const QString name = source->item(0)->text();
+            const int key = model->questions[4]
+                                .categories[0]
+                                .items
+                                .at([&] {
+                                    const auto &items = model->questions[4].categories[0].items;
+                                    for (qsizetype i = 0; i < items.size(); ++i)
+                                        if (items[i].text == name)
+                                            return i;
+                                    return qsizetype(-1);
+                                }())
+                                .key;
+            source->setFocus();
+            source->setCurrentRow(0);
+            QTest::keyClick(source, Qt::Key(Qt::Key_0 + key));
+            QCOMPARE(w.lists()[key]->currentItem()->text(), name);
+        }
+        static const QRegularExpression digit(QStringLiteral("\\d"));
+        for (QListWidget *list : w.lists())
+            for (int row = 0; row < list->count(); ++row) {
+                QAccessibleInterface *item =
+                    QAccessible::queryAccessibleInterface(list)->child(row);
+                QCOMPARE(item->text(QAccessible::Name), list->item(row)->text());
+                QVERIFY(!item->text(QAccessible::Name).contains(digit));
+            }
+        w.lists()[1]->setCurrentRow(0);
+        Gui::click(w.control<QWidget>(QStringLiteral("cmdOK")));
+        QCOMPARE(w.control<QLabel>(QStringLiteral("lblESITO"))->text(), "13");
+        // What the lists showed, names alone.
+        QVERIFY(Module1::StringaSoluzione.startsWith(QStringLiteral("5.SPOSTA GLI ATTRIBUTI")));
+        QVERIFY(Module1::StringaSoluzione.contains(QStringLiteral(" CodFisc ")));
+        QVERIFY(!Module1::StringaSoluzione.mid(2).contains(digit));
     }
 };
 
