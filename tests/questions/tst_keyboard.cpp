@@ -1,13 +1,9 @@
 #include "app/module1.h"
 #include "platform/messagebox.h"
 #include "tests/questions/questiontest.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
-#include "windows/questions/frmdomanda1.h"
-#include "windows/questions/frmdomanda2.h"
-#include "windows/questions/frmdomanda3.h"
-#include "windows/questions/frmdomanda4.h"
-#include "windows/questions/frmdomanda5.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -41,7 +37,7 @@ QString selectedName(const QListWidget *list)
 }
 
 // Selects `name` where it lies, as the arrow keys do; its list, or -1.
-int select(frmDomanda5 &w, const QString &name)
+int select(MoveQuestion &w, const QString &name)
 {
     const auto lists = w.lists();
     for (int k = 0; k < lists.size(); ++k)
@@ -67,7 +63,7 @@ QKeyCombination keyOf(const QString &key)
 
 // The window's lists 0 to 5 as "CAP,Tel|...", the source list left out
 // when it holds exactly the attributes missing elsewhere, in their order.
-QString picture(const frmDomanda5 &w)
+QString picture(const MoveQuestion &w)
 {
     QStringList parts;
     QStringList elsewhere;
@@ -101,8 +97,9 @@ private slots:
     void rightButtonSelectsWithoutPickingUp();
     void tabReachesEveryVisibleList();
     void itemsReadTheirNameOnly();
-    void enterAndEscapeConfirm_data();
-    void enterAndEscapeConfirm();
+    void enterConfirms_data();
+    void enterConfirms();
+    void escapeConfirmsNothing();
     void enterOnAnOptionConfirmsNothing();
     void optionsReadTheirRow();
 };
@@ -162,7 +159,7 @@ void TestKeyboard::keysMoveTheSelectedItem()
     QFETCH(QStringList, steps);
     QFETCH(QString, lists);
     QFETCH(QString, selected);
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const auto all = w.lists();
@@ -197,7 +194,7 @@ void TestKeyboard::keysMoveTheSelectedItem()
 
 void TestKeyboard::menuMovesTheSelectedItem()
 {
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const auto lists = w.lists();
@@ -226,7 +223,7 @@ void TestKeyboard::rightButtonSelectsWithoutPickingUp()
 {
     QStringList boxes;
     MessageBox::setObserver([&](const MessageBox::Shown &s) { boxes << s.text; });
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QListWidget *source = w.lists()[0];
@@ -241,7 +238,7 @@ void TestKeyboard::rightButtonSelectsWithoutPickingUp()
 
 void TestKeyboard::tabReachesEveryVisibleList()
 {
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QList<QWidget *> reached;
@@ -261,7 +258,7 @@ void TestKeyboard::tabReachesEveryVisibleList()
 // The digit after the tabs is the answer key: a screen reader must not read it.
 void TestKeyboard::itemsReadTheirNameOnly()
 {
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const auto lists = w.lists();
@@ -285,26 +282,23 @@ void TestKeyboard::itemsReadTheirNameOnly()
     QVERIFY(!carrier->text(QAccessible::Name).contains('\t'));
 }
 
-void TestKeyboard::enterAndEscapeConfirm_data()
+void TestKeyboard::enterConfirms_data()
 {
     QTest::addColumn<int>("question");
     QTest::addColumn<int>("key");
     for (int n = 1; n <= 5; ++n) {
         QTest::addRow("%d Return", n) << n << int(Qt::Key_Return);
         QTest::addRow("%d Enter", n) << n << int(Qt::Key_Enter);
-        QTest::addRow("%d Escape", n) << n << int(Qt::Key_Escape);
     }
 }
 
-// Enter on the focused OK presses it; Escape does what the close box does.
-// Either way the window is confirmed once, with its piece.
-void TestKeyboard::enterAndEscapeConfirm()
+// Enter on the focused OK presses it: the window is confirmed once, with its piece.
+void TestKeyboard::enterConfirms()
 {
     QFETCH(int, question);
     QFETCH(int, key);
-    Form *forms[] = {&Forms::get<frmDomanda1>(), &Forms::get<frmDomanda2>(),
-                     &Forms::get<frmDomanda3>(), &Forms::get<frmDomanda4>(),
-                     &Forms::get<frmDomanda5>()};
+    Form *forms[] = {&Windows312::window(1), &Windows312::window(2), &Windows312::window(3),
+                     &Windows312::window(4), &Windows312::moving()};
     Form &w = *forms[question - 1];
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -318,9 +312,33 @@ void TestKeyboard::enterAndEscapeConfirm()
     QCOMPARE(Module1::StringaSoluzione.count(" - "), question == 1 ? 0 : 1);
 }
 
+// Escape, wherever the focus is, neither confirms nor closes a question window;
+// the close box still confirms it afterwards.
+void TestKeyboard::escapeConfirmsNothing()
+{
+    Form *forms[] = {&Windows312::window(1), &Windows312::window(2), &Windows312::window(3),
+                     &Windows312::window(4), &Windows312::moving()};
+    for (Form *w : forms) {
+        Module1::StringaSoluzione.clear();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // On OK, then on the answer control Tab reaches after it.
+        w->control<QWidget>(QStringLiteral("cmdOK"))->setFocus();
+        for (int stop = 0; stop < 2; ++stop) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(Module1::StringaSoluzione.isEmpty());
+        Gui::pressCloseBox(w);
+        QVERIFY(w->isHidden());
+        QVERIFY(!Module1::StringaSoluzione.isEmpty());
+    }
+}
+
 void TestKeyboard::enterOnAnOptionConfirmsNothing()
 {
-    auto &w = Forms::get<frmDomanda2>();
+    auto &w = Windows312::window(2);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     auto *option = w.control<QRadioButton>("Option2_0");
@@ -334,8 +352,8 @@ void TestKeyboard::enterOnAnOptionConfirmsNothing()
 
 void TestKeyboard::optionsReadTheirRow()
 {
-    auto &q2 = Forms::get<frmDomanda2>();
-    auto &q3 = Forms::get<frmDomanda3>();
+    auto &q2 = Windows312::window(2);
+    auto &q3 = Windows312::window(3);
     const struct
     {
         QWidget *option;

@@ -1,14 +1,12 @@
 #include "app/module1.h"
 #include "core/answers.h"
+#include "exercise/builtin.h"
 #include "teacher/answerkey.h"
 #include "teacher/classresults.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "tests/teacher/answerstrings.h"
-#include "windows/questions/frmdomanda1.h"
-#include "windows/questions/frmdomanda2.h"
-#include "windows/questions/frmdomanda3.h"
-#include "windows/questions/frmdomanda4.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -21,13 +19,13 @@ QuestionForm &window(int n)
 {
     switch (n) {
     case 1:
-        return Forms::get<frmDomanda1>();
+        return Windows312::window(1);
     case 2:
-        return Forms::get<frmDomanda2>();
+        return Windows312::window(2);
     case 3:
-        return Forms::get<frmDomanda3>();
+        return Windows312::window(3);
     default:
-        return Forms::get<frmDomanda4>();
+        return Windows312::window(4);
     }
 }
 
@@ -121,7 +119,9 @@ void TestAnswerKey::keyIsTheWindows()
     w.valutaDomanda();
     const bool right = w.control<QLabel>(QStringLiteral("lblESITO"))->text() == w.tag();
     QCOMPARE(right, wrongGroup < 0);
-    const QString answer = Answers::split(Module1::StringaSoluzione).at(question - 1);
+    const QString answer =
+        Answers::split(Module1::StringaSoluzione, Exercise::builtInModel().headers())
+            .at(question - 1);
     QCOMPARE(AnswerKey::fullyRight(key, answer), wrongGroup < 0);
 }
 
@@ -147,7 +147,7 @@ void TestAnswerKey::fullyRight()
 {
     QFETCH(QString, stored);
     QFETCH(QList<bool>, right);
-    const QStringList answers = Answers::split(stored);
+    const QStringList answers = Answers::split(stored, Exercise::builtInModel().headers());
     QList<bool> got;
     for (int q = 0; q < 4; ++q)
         got.append(AnswerKey::fullyRight(AnswerKey::questions().at(q), answers[q]));

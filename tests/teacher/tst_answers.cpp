@@ -1,14 +1,11 @@
 #include "app/module1.h"
 #include "core/answers.h"
+#include "exercise/builtin.h"
 #include "platform/form.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "tests/teacher/answerstrings.h"
-#include "windows/questions/frmdomanda1.h"
-#include "windows/questions/frmdomanda2.h"
-#include "windows/questions/frmdomanda3.h"
-#include "windows/questions/frmdomanda4.h"
-#include "windows/questions/frmdomanda5.h"
 
 using namespace AnswerStrings;
 
@@ -46,7 +43,7 @@ void TestAnswers::split()
 {
     QFETCH(QString, stored);
     QFETCH(QStringList, answers);
-    QCOMPARE(Answers::split(stored), answers);
+    QCOMPARE(Answers::split(stored, Exercise::builtInModel().headers()), answers);
 }
 
 void TestAnswers::headersAreTheWindows()
@@ -56,14 +53,15 @@ void TestAnswers::headersAreTheWindows()
     // string the split table cuts.
     Gui::freshRun();
     Module1::StringaSoluzione.clear();
-    QuestionForm *windows[] = {&Forms::get<frmDomanda1>(), &Forms::get<frmDomanda2>(),
-                               &Forms::get<frmDomanda3>(), &Forms::get<frmDomanda4>(),
-                               &Forms::get<frmDomanda5>()};
-    for (int q = 0; q < Answers::Questions; ++q) {
+    QuestionForm *windows[] = {&Windows312::window(1), &Windows312::window(2),
+                               &Windows312::window(3), &Windows312::window(4),
+                               &Windows312::moving()};
+    const QStringList headers = Exercise::builtInModel().headers();
+    QCOMPARE(headers.size(), 5);
+    for (int q = 0; q < 5; ++q) {
         const qsizetype from = Module1::StringaSoluzione.size();
         windows[q]->valutaDomanda();
-        QCOMPARE(Module1::StringaSoluzione.mid(from, Answers::headers().at(q).size()),
-                 Answers::headers().at(q));
+        QCOMPARE(Module1::StringaSoluzione.mid(from, headers.at(q).size()), headers.at(q));
     }
     QCOMPARE(Module1::StringaSoluzione, NothingChosen);
 }

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -73,6 +74,17 @@ void QuestionForm::closeEvent(QCloseEvent *event)
         cmdOK_Click();
 }
 
+void QuestionForm::keyPressEvent(QKeyEvent *event)
+{
+    // A key pressed by mistake must not hand in the question for good; the
+    // close box, Alt+F4 and OK still do.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    Form::keyPressEvent(event);
+}
+
 void QuestionForm::showEvent(QShowEvent *event)
 {
     // Placed anew each time the program shows it, never when the window
@@ -109,12 +121,6 @@ void QuestionForm::addToWeight(double points)
     setTag(Numbers::decimalText(Numbers::leadingNumber(tag()) + points));
 }
 
-void QuestionForm::weighRows(const QList<AnswerPieces::Row> &rows)
-{
-    for (const AnswerPieces::Row &row : rows)
-        addToWeight(AnswerPieces::groupWeight(row.options));
-}
-
 void QuestionForm::nameRows(const QList<AnswerPieces::Row> &rows)
 {
     for (const AnswerPieces::Row &row : rows) {
@@ -123,17 +129,6 @@ void QuestionForm::nameRows(const QList<AnswerPieces::Row> &rows)
         for (QAbstractButton *option : row.options)
             option->setAccessibleName(row.label + QStringLiteral(": ") + option->text());
     }
-}
-
-QString QuestionForm::scoreRows(const QList<AnswerPieces::Row> &rows, const QString &separator)
-{
-    QString piece;
-    for (const AnswerPieces::Row &row : rows) {
-        if (const QAbstractButton *answer = AnswerPieces::chosen(row.options))
-            setEsito(esito() + AnswerPieces::mark(answer));
-        piece += AnswerPieces::rowPiece(row, separator);
-    }
-    return piece;
 }
 
 void QuestionForm::appendPiece(const QString &piece)
