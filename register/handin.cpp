@@ -292,7 +292,7 @@ QList<Request> Folder::pending(const QString &skip, qint64 sweepAge)
             if (*id == skip)
                 continue;
             const std::optional<struct stat> told = m_folder.status(named(*id, OutcomeSuffix));
-            if (told && S_ISREG(told->st_mode) && told->st_size > 0) {
+            if (told && S_ISREG(told->st_mode) && told->st_nlink == 1 && told->st_size > 0) {
                 // Answered: its owner takes the outcome, or went away.
                 if (isOlder(*told, sweepAge)) {
                     m_folder.remove(name);
