@@ -495,8 +495,9 @@ private slots:
         checkRegister({1400, 1401, 1402});
     }
 
-    // What cannot be made or written is said so, with a status that says it.
-    void cannotMakeOrWrite()
+    // What cannot be made, opened or written is said so, with a status that
+    // says it.
+    void cannotMakeOpenOrWrite()
     {
         const auto proc = as(b(), QStringLiteral(REGISTRO_EXE),
                              {QStringLiteral("create"), QStringLiteral("/proc/x.mdb")});
@@ -510,6 +511,26 @@ private slots:
         QVERIFY(denied.first != 0);
         QVERIFY2(denied.second.contains("permesso negato"), denied.second.constData());
         QVERIFY(!QFileInfo::exists(closed + QStringLiteral("/x.mdb")));
+
+        // A register's name that is a link, to the register or to nothing
+        // yet: never opened, never made through.
+        const QString link = m_share + QStringLiteral("/Collegamento.mdb");
+        linkAs(a(), m_file, link);
+        auto linked = storeAs(b(), 1501, false, {{"REGISTER", link}});
+        QVERIFY(linked->waitForFinished(60000));
+        const QString refused = QString::fromUtf8(linked->readAllStandardOutput()).trimmed();
+        QVERIFY2(
+            refused.startsWith(QStringLiteral("FAILED %1").arg(Registro::ErroreGenerale, 0, 16)),
+            qPrintable(refused));
+        QVERIFY2(refused.contains(QStringLiteral("collegamento simbolico")), qPrintable(refused));
+        const QString dangling = m_share + QStringLiteral("/Nuovo.mdb");
+        linkAs(a(), m_outside + QStringLiteral("/nuovo.mdb"), dangling);
+        const auto over =
+            as(a(), QStringLiteral(REGISTRO_EXE), {QStringLiteral("create"), dangling});
+        QVERIFY(over.first != 0);
+        QVERIFY2(over.second.contains("esiste già"), over.second.constData());
+        QCOMPARE(snapshot(m_outside), m_before);
+        checkRegister({});
 
         // A register the other account made under umask 022, in a folder of
         // its own: readable, not writable, and said so, not as a busy one.
