@@ -299,6 +299,9 @@ private slots:
             plantRequests();
         }
 
+        // A link where SQLite's journal should be, too.
+        linkAs(a(), aim, m_file + QStringLiteral("-journal"));
+
         // The account the links aim at finds the line free and leads.
         QCOMPARE(storeAs(b(), 1000)->readAll(), QByteArray("OK\n"));
         expected << 1000;
