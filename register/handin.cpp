@@ -248,7 +248,7 @@ QString Folder::post(const QVariantList &values)
     // The first computer makes the folder; another may make it meanwhile.
     if (!m_folder.isOpen())
         m_folder = m_parent.inside(m_name, true);
-    const QString id = newId();
+    QString id = newId();
     const QString part = named(id, PartSuffix);
     // The outcome file first, so that the request is never there without it;
     // the request appears whole or not at all: rename is atomic on the file
