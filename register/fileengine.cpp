@@ -72,10 +72,13 @@ void FileEngine::open(const QString &user, const QString &password)
         throw failureFor(Call::Open, 14, {}, file);
     // SQLite follows a link in the register's name (and then opens the files
     // beside it without following any): a student could point it anywhere.
+    // The name is checked just before SQLite opens it; whoever can swap it in
+    // between can write the register anyway.
     if (const QString problem = Share::registerFileProblem(file); !problem.isEmpty()) {
         qCWarning(lcRegister).noquote() << problem;
         throw Failure(ErroreGenerale, problem);
     }
+    Share::removeJournalLink(file);
 
     QSqlDatabase db = addDatabase(QStringLiteral("QSQLITE"));
     db.setDatabaseName(uriFor(file));

@@ -248,7 +248,7 @@ QString Folder::post(const QVariantList &values)
     // The first computer makes the folder; another may make it meanwhile.
     if (!m_folder.isOpen())
         m_folder = m_parent.inside(m_name, true);
-    const QString id = newId();
+    QString id = newId();
     const QString part = named(id, PartSuffix);
     // The outcome file first, so that the request is never there without it;
     // the request appears whole or not at all: rename is atomic on the file
@@ -292,7 +292,7 @@ QList<Request> Folder::pending(const QString &skip, qint64 sweepAge)
             if (*id == skip)
                 continue;
             const std::optional<struct stat> told = m_folder.status(named(*id, OutcomeSuffix));
-            if (told && S_ISREG(told->st_mode) && told->st_size > 0) {
+            if (told && S_ISREG(told->st_mode) && told->st_nlink == 1 && told->st_size > 0) {
                 // Answered: its owner takes the outcome, or went away.
                 if (isOlder(*told, sweepAge)) {
                     m_folder.remove(name);

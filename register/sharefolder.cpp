@@ -219,11 +219,22 @@ QString registerFileProblem(const QString &file)
     if (::lstat(encoded(file).constData(), &st) != 0)
         return {};
     if (S_ISLNK(st.st_mode))
-        return QStringLiteral("Il registro «%1» è un collegamento simbolico: non viene aperto.")
+        return QStringLiteral("Impossibile aprire il file «%1»: è un collegamento simbolico, e il "
+                              "registro non si apre attraverso un collegamento.")
             .arg(file);
     if (!S_ISREG(st.st_mode))
-        return QStringLiteral("«%1» non è un file: non viene aperto come registro.").arg(file);
+        return QStringLiteral("Impossibile aprire il file «%1»: non è un file.").arg(file);
     return {};
+}
+
+void removeJournalLink(const QString &file)
+{
+    const Folder folder = Folder::at(folderOfFile(file));
+    const QString journal = nameOfFile(file) + QStringLiteral("-journal");
+    const std::optional<struct stat> st = folder.status(journal);
+    if (st && S_ISLNK(st->st_mode) && folder.remove(journal))
+        qCWarning(lcRegister).noquote()
+            << QStringLiteral("«%1» era un collegamento: tolto").arg(folder.pathOf(journal));
 }
 
 QString folderOfFile(const QString &file)

@@ -70,6 +70,11 @@ private:
 // says so in its own words).
 QString registerFileProblem(const QString &file);
 
+// A link where SQLite's journal of `file` should be is removed (logged):
+// SQLite never opens a journal through a link, and would take the register
+// for unreadable while one is there.
+void removeJournalLink(const QString &file);
+
 // The register's folder and its name in it.
 QString folderOfFile(const QString &file);
 QString nameOfFile(const QString &file);
