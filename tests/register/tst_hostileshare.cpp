@@ -208,7 +208,8 @@ private slots:
         const QString own = m_outside + QStringLiteral("/b");
         m_queue = own + QStringLiteral("/queue");
         Pending::Queue(m_queue).add({9001, Test, QDate::currentDate(), 80, QStringLiteral("2"),
-                                     QStringLiteral("§1§"), QStringLiteral("Rossi Giulia")});
+                                     QStringLiteral("§1§"), QStringLiteral("Rossi Giulia")},
+                                    {});
         for (const char *name :
              {"0123456789abcdef0123456789abcdef.done", "0123456789abcdef0123456789abcdef.part"})
             QVERIFY(writeFile(m_queue + QLatin1Char('/') + QLatin1String(name), "x"));
@@ -338,7 +339,8 @@ private slots:
         plantRequests();
         const QString kept = m_dir.filePath(QStringLiteral("kept%1").arg(m_count));
         Pending::Queue(kept).add(
-            {6000, Test, QDate::currentDate(), 70, QStringLiteral("4"), QStringLiteral("§2§"), {}});
+            {6000, Test, QDate::currentDate(), 70, QStringLiteral("4"), QStringLiteral("§2§"), {}},
+            {});
         QProcess deliver;
         deliver.start(QStringLiteral(REGISTRO_EXE), {QStringLiteral("deliver"), kept, m_file});
         QVERIFY(deliver.waitForFinished(60000));
