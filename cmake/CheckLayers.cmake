@@ -3,14 +3,15 @@
 #   cmake -DSOURCE_DIR=<top> -P CheckLayers.cmake
 # The layers, each with what it may include besides itself:
 set(allowed_core "")
-set(allowed_register core)
-set(allowed_platform core)
-set(allowed_windows core platform)
-set(allowed_app core register platform windows)
-set(allowed_teacher core register)
-set(allowed_cli core register teacher)
-set(allowed_console core register platform teacher)
-set(layers core register platform windows app teacher cli console)
+set(allowed_exercise core)
+set(allowed_register core exercise)
+set(allowed_platform core exercise)
+set(allowed_windows core exercise platform)
+set(allowed_app core exercise register platform windows)
+set(allowed_teacher core exercise register)
+set(allowed_cli core exercise register teacher)
+set(allowed_console core exercise register platform teacher)
+set(layers core exercise register platform windows app teacher cli console)
 
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "CheckLayers: SOURCE_DIR is not set")
