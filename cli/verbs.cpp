@@ -5,6 +5,7 @@
 #include "register/server.h"
 #include "teacher/classlist.h"
 #include "teacher/csv.h"
+#include "teacher/exercises.h"
 #include "teacher/pendingverbs.h"
 #include "teacher/teacherregister.h"
 
@@ -231,7 +232,8 @@ ListTests::ListTests()
     description = text("Scrive le verifiche del registro FILE, una per riga in ordine di codice: "
                        "il codice, \"bloccata\" o \"sbloccata\", e l'esercizio come lo mostra "
                        "la finestra di accesso (titolo, pagina e numero), separati da "
-                       "tabulazioni.");
+                       "tabulazioni; infine \"pacchetto\" per una verifica che ha il suo "
+                       "esercizio nel registro (add-exercise).");
     examples = {QStringLiteral("registro list-tests registro.mdb")};
     leastArguments = mostArguments = 1;
 }
@@ -239,13 +241,18 @@ ListTests::ListTests()
 int ListTests::execute(const QCommandLineParser &, const QStringList &arguments)
 {
     QList<TeacherRegister::Test> tests;
-    const int status = onRegister([&] { tests = TeacherRegister::listTests(arguments[0]); });
+    QList<qint32> packs;
+    const int status = onRegister([&] {
+        tests = TeacherRegister::listTests(arguments[0]);
+        packs = TeacherExercises::testsWithPack(arguments[0]);
+    });
     for (const TeacherRegister::Test &t : tests)
         Cli::print(stdout,
-                   QStringLiteral("%1\t%2\t%3 pag %4 n %5\n")
+                   QStringLiteral("%1\t%2\t%3 pag %4 n %5%6\n")
                        .arg(t.id)
                        .arg(t.locked ? QStringLiteral("bloccata") : QStringLiteral("sbloccata"),
-                            t.name, t.page, t.number));
+                            t.name, t.page, t.number,
+                            packs.contains(t.id) ? QStringLiteral("\tpacchetto") : QString()));
     return status;
 }
 

@@ -139,10 +139,17 @@ QStringList serverStatements()
     return scriptStatements(QStringLiteral(":/register/server.sql"));
 }
 
+QStringList packStatements(bool server)
+{
+    return scriptStatements(server ? QStringLiteral(":/register/server-packs.sql")
+                                   : QStringLiteral(":/register/packs.sql"));
+}
+
 QString fill(QSqlDatabase &db, bool server, bool demo)
 {
-    const QStringList schema = schemaStatements();
-    const QStringList rights = server ? serverStatements() : QStringList();
+    const QStringList schema =
+        schemaStatements() + (server ? QStringList() : packStatements(false));
+    const QStringList rights = server ? serverStatements() + packStatements(true) : QStringList();
     if (schema.isEmpty() || (server && rights.isEmpty()))
         return QStringLiteral("schema del registro non trovato");
     QString error;

@@ -14,6 +14,10 @@ QStringList schemaStatements();
 // A server's further statements: the classroom role and its rights.
 QStringList serverStatements();
 
+// The table of exercises' packs, and on a server the classroom's way to read
+// them; each may be run again on a register that has them.
+QStringList packStatements(bool server);
+
 // Makes the tables in the open database `db`, in one transaction: the schema,
 // on a server the classroom role's rights too, and the demo class and tests
 // when `demo`. Returns an empty text, or why they could not be made.

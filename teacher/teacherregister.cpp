@@ -82,6 +82,11 @@ QList<ClassList::Problem> conflicts(Registro::Connection &connection,
 
 } // namespace
 
+void openConnection(Registro::Connection &connection, const Access &access)
+{
+    open(connection, access);
+}
+
 void check(const Access &access)
 {
     Registro::Connection connection;
