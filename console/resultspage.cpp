@@ -2,7 +2,7 @@
 
 #include "console/access.h"
 #include "console/chart.h"
-#include "core/answers.h"
+#include "exercise/builtin.h"
 #include "platform/messagebox.h"
 #include "teacher/csv.h"
 
@@ -61,7 +61,7 @@ ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
     QStringList header = {QStringLiteral("Alunno"),     QStringLiteral("Codice"),
                           QStringLiteral("Consegnata"), QStringLiteral("Data"),
                           QStringLiteral("Punteggio"),  QStringLiteral("Computer")};
-    for (int q = 1; q <= Answers::Questions; ++q)
+    for (qsizetype q = 1; q <= Exercise::builtInModel().questions.size(); ++q)
         header.append(QStringLiteral("Domanda %1").arg(q));
     m_model->setHorizontalHeaderLabels(header);
     m_sorted = new QSortFilterProxyModel(this);

@@ -58,7 +58,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
-    // Escape does what the close box does.
+    // Escape does what the close box does, where closing only closes.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

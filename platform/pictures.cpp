@@ -23,7 +23,8 @@ void apply(QWidget *root)
 {
     for (QLabel *label : root->findChildren<QLabel *>()) {
         const QString path = label->property("picture").toString();
-        if (!path.isEmpty())
+        // A pack's picture is a file of the pack, which the pack's window gives it.
+        if (path.startsWith(QLatin1String(":/")))
             label->setPixmap(load(path));
     }
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "exercise/model.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// The answer key of questions 1 to 4, read from the question windows' own
-// designs (built in as data): the marks in the options' Tag, and the item
-// data of question 4's lists. Nothing of the key is written here again.
+// The answer key as the teacher's chart reads it: a view of the exercise's
+// model, which reads it from the designs. Nothing of the key is written here.
 namespace AnswerKey {
 
 struct Question
@@ -15,20 +16,21 @@ struct Question
     // The right answer of each answer group, in the window's index order: an
     // option's caption, or the right item of a list.
     QStringList right;
-    bool lists = false; // the groups are drop-down lists (question 4)
+    bool lists = false; // the groups are drop-down lists
 };
 
-// Questions 1 to 4, in order; empty if a design cannot be read.
-const QList<Question> &questions();
+// The questions whose stored answer tells whether every group is right, in
+// order; the moving kind's answer does not tell where each item went.
+QList<Question> of(const Exercise::Model &model);
 
-// Reads one window's design.
-Question fromDesign(int number, const QByteArray &ui);
+// Those of test 312.
+const QList<Question> &questions();
 
 // Whether an answer, as Answers::split cuts it from the stored string, has
 // every group right.
 bool fullyRight(const Question &question, const QString &answer);
 
-// Why question 5 has no share of right answers.
+// Why the questions of the moving kind have no share of right answers.
 QString question5Reason();
 
 } // namespace AnswerKey

@@ -1,5 +1,8 @@
 #include "teacher/exercises.h"
 
+#include "exercise/builtin.h"
+#include "exercise/model.h"
+
 #include "register/exercisestore.h"
 #include "register/make.h"
 #include "register/registro.h"
@@ -58,6 +61,8 @@ std::optional<Exercise::Pack> storedPack(const Access &access, qint32 test)
 
 std::optional<Exercise::Pack> exercisePack(const Access &access, qint32 test)
 {
+    if (test == BuiltInTest)
+        return Exercise::builtIn();
     return storedPack(access, test);
 }
 
@@ -96,7 +101,10 @@ void store(const Access &access, qint32 test, const Exercise::Pack &pack)
 
 std::optional<Exercise::Pack> checkFolder(const QString &dir, QList<Exercise::Fault> *faults)
 {
-    return Exercise::readFolder(dir, faults);
+    std::optional<Exercise::Pack> pack = Exercise::readFolder(dir, faults);
+    if (pack && !Exercise::load(*pack, faults))
+        return std::nullopt;
+    return pack;
 }
 
 } // namespace TeacherExercises

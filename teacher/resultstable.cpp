@@ -8,16 +8,17 @@
 
 namespace ResultsTable {
 
-QStringList header()
+QStringList header(const Exercise::Model &exercise)
 {
     QStringList h = {QStringLiteral("Alunno"), QStringLiteral("IdAlunno"), QStringLiteral("Data"),
                      QStringLiteral("Punteggio"), QStringLiteral("Computer")};
-    for (int q = 1; q <= Answers::Questions; ++q)
+    for (qsizetype q = 1; q <= exercise.questions.size(); ++q)
         h.append(QStringLiteral("Domanda %1").arg(q));
     return h;
 }
 
-QList<QStringList> rows(const QList<Result> &results, const QList<Student> &classList)
+QList<QStringList> rows(const QList<Result> &results, const QList<Student> &classList,
+                        const Exercise::Model &exercise)
 {
     QHash<qint32, qsizetype> position;
     for (qsizetype i = 0; i < classList.size(); ++i)
@@ -34,13 +35,14 @@ QList<QStringList> rows(const QList<Result> &results, const QList<Student> &clas
         return a.date < b.date;
     });
 
-    QList<QStringList> table = {header()};
+    const QStringList headers = exercise.headers();
+    QList<QStringList> table = {header(exercise)};
     for (const Result &r : sorted) {
         const qsizetype at = place(r);
         QStringList row = {at < classList.size() ? classList[at].name : QString(),
                            QString::number(r.student), r.date.toString(Qt::ISODate), r.score,
                            r.computer};
-        row.append(Answers::split(r.answers));
+        row.append(Answers::split(r.answers, headers));
         table.append(row);
     }
     return table;
