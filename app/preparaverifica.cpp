@@ -1,6 +1,7 @@
 #include "app/module1.h"
 
 #include "app/registerretry.h"
+#include "app/runexercise.h"
 
 #include "core/failure.h"
 #include "core/logging.h"
@@ -164,6 +165,7 @@ void preparaVerifica()
         }
         case 12:
             rs.close();
+            readExercise(cn);
             break;
         case 13:
             cn.close();

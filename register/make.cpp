@@ -179,7 +179,8 @@ QStringList demoStudents()
 }
 
 namespace {
-QString createOnServer(const QString &uri, bool demo)
+// Runs `work` on a connection of its own to the server of `uri`, as its user.
+template <typename Work> QString onServer(const QString &uri, Work work)
 {
     const Registro::ServerAddress address = Registro::parseServerUri(uri);
     if (!address.isValid())
@@ -197,13 +198,27 @@ QString createOnServer(const QString &uri, bool demo)
         else if (!db.open())
             error = db.lastError().databaseText().simplified();
         else
-            error = fill(db, true, demo);
+            error = work(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return error;
 }
+
+QString createOnServer(const QString &uri, bool demo)
+{
+    return onServer(uri, [demo](QSqlDatabase &db) { return fill(db, true, demo); });
+}
 } // namespace
+
+QString addPackTablesOnServer(const QString &uri)
+{
+    return onServer(uri, [](QSqlDatabase &db) {
+        QString error;
+        runAll(db, packStatements(true), &error);
+        return error;
+    });
+}
 
 QString create(const QString &path, bool demo)
 {

@@ -86,9 +86,15 @@ void store(const Access &access, qint32 test, const Exercise::Pack &pack)
         throw Refused{text("la verifica %1 ha già dei risultati: il suo esercizio non si cambia "
                            "più (date al nuovo esercizio un altro codice)")
                           .arg(test)};
-    for (const QString &statement :
-         RegistroNuovo::packStatements(Registro::isServerUri(connection.file())))
-        connection.execute(statement);
+    if (!Registro::isServerUri(access.source)) {
+        for (const QString &statement : RegistroNuovo::packStatements(false))
+            connection.execute(statement);
+    } else if (!Registro::hasPacks(connection)) {
+        // The server prepares what a connection runs, and no table is made so.
+        if (const QString error = RegistroNuovo::addPackTablesOnServer(access.source);
+            !error.isEmpty())
+            throw Refused{text("la tabella degli esercizi non si crea sul server: %1").arg(error)};
+    }
     // A result stored since the look above keeps the old pack: the insert
     // then meets the one left in place and fails.
     connection.execute(QStringLiteral("DELETE FROM Esercizi WHERE IdVerifica = ? AND NOT EXISTS "
