@@ -3,7 +3,10 @@
 #include "core/answers.h"
 #include "core/numbers.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <functional>
 
 namespace Exercise {
 
@@ -70,6 +73,12 @@ public:
         for (const char *name : {"lblRichiesta", "lblPeso", "lblESITO", "lblPenalita"})
             require(root, QString::fromLatin1(name), {u"QLabel"});
         require(root, QStringLiteral("cmdOK"), {u"QPushButton", u"CommandButton"});
+        // The score counts the windows whose names begin so.
+        if (!root.name.startsWith(QLatin1String("frmDomanda"), Qt::CaseInsensitive))
+            fault(root.line, QStringLiteral("il nome della finestra deve cominciare con "
+                                            "frmDomanda, non %1")
+                                 .arg(root.name));
+        uniqueNames(root);
         if (const Widget *w = find(root, u"lblRichiesta"))
             q.request = w->string(u"text");
 
@@ -103,6 +112,7 @@ public:
             q.groups.append(markGroup(g, root.line));
         } else if (!lists.isEmpty()) {
             q.kind = Kind::Move;
+            require(root, QStringLiteral("lblAttributo"), {u"QLabel"});
             moveLists(root, lists, &q);
         } else if (!combos.isEmpty()) {
             q.kind = Kind::Picture;
@@ -138,6 +148,19 @@ public:
     }
 
 private:
+    void uniqueNames(const Widget &root)
+    {
+        QSet<QString> seen;
+        const std::function<void(const Widget &)> visit = [&](const Widget &w) {
+            if (seen.contains(w.name))
+                fault(w.line, QStringLiteral("il nome %1 è già usato").arg(w.name));
+            seen.insert(w.name);
+            for (const Widget &child : w.children)
+                visit(child);
+        };
+        visit(root);
+    }
+
     static const Widget *find(const Widget &root, QStringView name)
     {
         for (const Widget &w : root.children)
@@ -399,6 +422,15 @@ std::optional<Model> load(const Pack &pack, QList<Fault> *faults)
         if (std::optional<Question> q = builder.question(std::move(*design), int(i)))
             model.questions.append(std::move(*q));
     }
+    for (qsizetype i = 0; i < model.questions.size(); ++i)
+        for (qsizetype j = 0; j < i; ++j)
+            if (model.questions[i].design.root.name.compare(model.questions[j].design.root.name,
+                                                            Qt::CaseInsensitive) == 0)
+                faults->append(
+                    {model.questions[i].design.file, model.questions[i].design.root.line,
+                     QStringLiteral("la finestra %1 ha il nome di quella della domanda %2")
+                         .arg(model.questions[i].design.root.name)
+                         .arg(j + 1)});
     if (faults->size() > before)
         return std::nullopt;
     checkSplittable(model, faults);

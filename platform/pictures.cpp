@@ -19,6 +19,14 @@ QPixmap load(const QString &path)
     return QPixmap::fromImage(image);
 }
 
+QPixmap fromPng(const QByteArray &data)
+{
+    QImage image;
+    if (!image.loadFromData(data, "PNG"))
+        qCWarning(lcRun).noquote() << QStringLiteral("immagine PNG non letta");
+    return QPixmap::fromImage(image);
+}
+
 void apply(QWidget *root)
 {
     for (QLabel *label : root->findChildren<QLabel *>()) {

@@ -217,7 +217,12 @@ private slots:
             eleven.append(design({}, QStringLiteral("Domanda %1?").arg(QChar(u'A' + i))));
         QCOMPARE(faultsOf(DesignFixture::pack(eleven)),
                  QStringList(":0: un pacchetto ha da 1 a 10 domande, questo ne ha 11"));
-        QVERIFY(faultsOf(DesignFixture::pack({design(), design()}))
+        QByteArray again = design();
+        again.replace("frmDomanda1", "frmDomanda2");
+        QCOMPARE(faultsOf(DesignFixture::pack({design(), design()})),
+                 QStringList("domanda2.ui:4: la finestra frmDomanda1 ha il nome di quella della "
+                             "domanda 1"));
+        QVERIFY(faultsOf(DesignFixture::pack({design(), again}))
                     .contains("domanda2.ui:0: l'intestazione della domanda 1 sta dentro quella "
                               "della domanda 2"));
         const QString heavy = QStringLiteral(
@@ -234,6 +239,7 @@ private slots:
         }
         QString second = gridOnly;
         second.replace(QStringLiteral("Uno?"), QStringLiteral("Due?"));
+        second.replace(QStringLiteral("frmDomanda1"), QStringLiteral("frmDomanda2"));
         QCOMPARE(faultsOf(DesignFixture::pack({gridOnly.toUtf8(), second.toUtf8()})),
                  QStringList(":0: il peso totale delle domande è 400: deve stare tra 1 e 255"));
         QCOMPARE(faultsOf(DesignFixture::pack({QByteArray(MaxDesignBytes + 1, ' ')})),
