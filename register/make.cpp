@@ -1,5 +1,6 @@
 #include "register/make.h"
 
+#include "exercise/pack.h"
 #include "register/errors.h"
 #include "register/server.h"
 
@@ -14,6 +15,11 @@
 static void initSchema()
 {
     Q_INIT_RESOURCE(schema);
+}
+
+static void initSample()
+{
+    Q_INIT_RESOURCE(sample);
 }
 
 namespace RegistroNuovo {
@@ -35,6 +41,38 @@ bool runAll(QSqlDatabase &db, const QStringList &statements, QString *error)
             *error = q.lastError().text();
             return false;
         }
+    }
+    return true;
+}
+
+// Test 313 gets the sample exercise, the school library, as its pack.
+bool fillDemoPack(QSqlDatabase &db, QString *error)
+{
+    initSample();
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(QStringLiteral(":/packs/313")).entryList(QDir::Files)) {
+        QFile file(QStringLiteral(":/packs/313/") + name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("esercizio di esempio non trovato");
+            return false;
+        }
+        files.insert(name, file.readAll());
+    }
+    QList<Exercise::Fault> faults;
+    const std::optional<Exercise::Pack> pack = Exercise::fromFiles(files, &faults);
+    if (!pack) {
+        *error = Exercise::describe(faults.value(0), QStringLiteral("esempio"));
+        return false;
+    }
+    QSqlQuery insert(db);
+    insert.prepare(
+        QStringLiteral("INSERT INTO Esercizi (IdVerifica, Versione, Pacchetto) VALUES (?, ?, ?)"));
+    insert.bindValue(0, 313);
+    insert.bindValue(1, pack->version);
+    insert.bindValue(2, Exercise::serialize(*pack));
+    if (!insert.exec()) {
+        *error = insert.lastError().text();
+        return false;
     }
     return true;
 }
@@ -72,7 +110,7 @@ bool fillDemo(QSqlDatabase &db, QString *error)
             return false;
         }
     }
-    return true;
+    return fillDemoPack(db, error);
 }
 
 // The statements of a script, each without its closing ";". A ";" inside

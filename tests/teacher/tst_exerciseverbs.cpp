@@ -77,6 +77,7 @@ private slots:
     void addRefused_data();
     void addRefused();
     void checkTellsEveryFault();
+    void demoRegisterHasTheSample();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -208,6 +209,26 @@ void TestExerciseVerbs::checkTellsEveryFault()
     QVERIFY(
         registro({QStringLiteral("add-exercise"), m_register, QStringLiteral("313"), m_pack})
             .err.endsWith(QStringLiteral("biblioteca ha degli errori: nulla è stato scritto\n")));
+}
+
+// The sample exercise the package ships passes the checks and is test 313's
+// in the demo register, as it is in the folder.
+void TestExerciseVerbs::demoRegisterHasTheSample()
+{
+    const QString sample = QStringLiteral(VUVA_SOURCE_DIR "/packs/313-biblioteca");
+    const RegistroRun checked = registro({QStringLiteral("check-exercise"), sample});
+    QCOMPARE(checked.err, QString());
+    QCOMPARE(checked.status, 0);
+    const QString demo = m_dir->filePath(QStringLiteral("demo.mdb"));
+    QCOMPARE(registro({QStringLiteral("create"), demo, QStringLiteral("--demo")}).status, 0);
+    const QStringList tests = registro({QStringLiteral("list-tests"), demo}).text().split(u'\n');
+    QVERIFY(tests.value(1).startsWith(QLatin1String("313\tbloccata\t")));
+    QVERIFY(tests.value(1).endsWith(QLatin1String("\tpacchetto")));
+    QVERIFY(!tests.value(0).endsWith(QLatin1String("\tpacchetto")));
+    const QString out = m_dir->filePath(QStringLiteral("313"));
+    QCOMPARE(registro({QStringLiteral("export-exercise"), demo, QStringLiteral("313"), out}).status,
+             0);
+    QCOMPARE(filesOf(out), filesOf(sample));
 }
 
 VUVA_CORE_TEST_MAIN(TestExerciseVerbs)
