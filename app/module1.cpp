@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/failure.h"
+#include "exercise/builtin.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
@@ -9,11 +10,7 @@
 #include "register/registro.h"
 #include "windows/login/frmabout.h"
 #include "windows/panel/frmvalutazione.h"
-#include "windows/questions/frmdomanda1.h"
-#include "windows/questions/frmdomanda2.h"
-#include "windows/questions/frmdomanda3.h"
-#include "windows/questions/frmdomanda4.h"
-#include "windows/questions/frmdomanda5.h"
+#include "windows/questions/questionwindows.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -33,11 +30,10 @@ void Main()
                           .control<QComboBox>(QStringLiteral("CmbNomeALunno"))
                           ->currentText());
         Forms::get<frmValutazione>().showModeless();
-        Forms::get<frmDomanda1>().showModal();
-        Forms::get<frmDomanda2>().showModal();
-        Forms::get<frmDomanda3>().showModal();
-        Forms::get<frmDomanda4>().showModal();
-        Forms::get<frmDomanda5>().showModal();
+        // Every check of the exercise is made before its first window.
+        const Exercise::Model &exercise = Exercise::builtInModel();
+        for (int q = 0; q < exercise.questions.size(); ++q)
+            QuestionWindows::load(exercise, Exercise::builtIn(), q).showModal();
         calcolaPunteggio();
         registraRisultato();
     } catch (const Failure &failure) {

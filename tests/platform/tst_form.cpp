@@ -1,4 +1,5 @@
 #include "app/module1.h"
+#include "exercise/builtin.h"
 #include "platform/form.h"
 #include "platform/program.h"
 #include "tests/login/login.h"
@@ -8,8 +9,7 @@
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "windows/login/frmabout.h"
-#include "windows/questions/frmdomanda3.h"
-#include "windows/questions/frmdomanda4.h"
+#include "windows/questions/questionwindows.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -69,7 +69,11 @@ void TestForm::hiddenWindowsAreReleasedAndKeepTheirValues()
         QStringLiteral("Bianchi Niccolò"));
 
     // Shown again: a native window of its own, the answers as they were.
-    auto &q3 = Forms::get<frmDomanda3>();
+    const auto question = [](int n) -> Form & {
+        return QuestionWindows::load(Exercise::builtInModel(), Exercise::builtIn(), n - 1);
+    };
+    QCOMPARE(Forms::loaded().size(), 7); // the login, the panel and the five questions
+    auto &q3 = question(3);
     q3.showModeless();
     QVERIFY(QTest::qWaitForWindowExposed(&q3));
     QVERIFY(q3.windowHandle());
@@ -80,7 +84,7 @@ void TestForm::hiddenWindowsAreReleasedAndKeepTheirValues()
     QTRY_VERIFY(released(q3));
 
     // Question 4 shows its diagram again to the pixel.
-    auto &q4 = Forms::get<frmDomanda4>();
+    auto &q4 = question(4);
     q4.showModeless();
     QVERIFY(QTest::qWaitForWindowExposed(&q4));
     QCOMPARE(QuestionTest::shownDiagram(q4.control(QStringLiteral("Picture1"))),

@@ -4,6 +4,7 @@
 #include "tests/support/gui.h"
 #include "tests/teacher/answerstrings.h"
 #include "windows/questions/frmdomanda5.h"
+#include "windows/questions/questionwindows.h"
 
 #include <QListWidget>
 
@@ -21,7 +22,7 @@ inline void clickAll(QWidget *w, const QStringList &names)
 // through the functions the mouse events call.
 inline void dragAllRight(QWidget *w)
 {
-    auto *window = qobject_cast<frmDomanda5 *>(w);
+    auto *window = qobject_cast<MoveQuestion *>(w);
     QVERIFY(window);
     QListWidget *source = window->lists()[0];
     while (source->count() > 0) {
