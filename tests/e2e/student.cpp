@@ -43,13 +43,14 @@ QProcessEnvironment Computer::environment(const XSession &x) const
     return env;
 }
 
-Running::Running(const XSession &x, const Computer &computer, const QProcessEnvironment &extra)
+Running::Running(const XSession &x, const Computer &computer, const QProcessEnvironment &extra,
+                 const QString &program)
 {
     QProcessEnvironment env = computer.environment(x);
     env.insert(extra);
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(computer.folder());
-    m_process.start(QStringLiteral(VUVA_PROGRAM), {});
+    m_process.start(program.isEmpty() ? QStringLiteral(VUVA_PROGRAM) : program, {});
 }
 
 Running::~Running()
@@ -123,9 +124,10 @@ bool closeAway(const XSession &x, qulonglong window)
     return false;
 }
 
-bool signIn(const XSession &x, const QString &student, const QString &computer)
+bool signIn(const XSession &x, const QString &student, const QString &computer,
+            const QString &loginTitle)
 {
-    const qulonglong login = x.waitForWindow(LoginTitle, 30000);
+    const qulonglong login = x.waitForWindow(loginTitle, 30000);
     if (!login)
         return false;
     x.activate(login);
