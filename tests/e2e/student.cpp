@@ -187,6 +187,48 @@ void fillRight(const XSession &x, int n, qulonglong q)
     }
 }
 
+// The sample exercise's right answers, by the clicks and drags of a student:
+// its designs keep 312's places, with their own keys.
+void fillRightLibrary(const XSession &x, int n, qulonglong q)
+{
+    switch (n) {
+    case 1:
+        x.click(q, 92, 156); // "4"
+        break;
+    case 2: // Attributo, Entità, Attributo, Nè, Entità, Attributo, Entità
+        for (QPoint p : {QPoint(404, 112), QPoint(300, 160), QPoint(404, 216), QPoint(540, 280),
+                         QPoint(312, 344), QPoint(412, 400), QPoint(300, 456)})
+            x.click(q, p.x(), p.y());
+        break;
+    case 3: // N : 1, N : M, N : M
+        for (QPoint p : {QPoint(372, 144), QPoint(468, 216), QPoint(476, 304)})
+            x.click(q, p.x(), p.y());
+        break;
+    case 4:
+        choose(x, q, {496 + 72, 120 + 10}, QStringLiteral("AUT")); // top right
+        choose(x, q, {296 + 72, 328 + 10}, QStringLiteral("LIB")); // centre
+        choose(x, q, {288 + 72, 496 + 10}, QStringLiteral("CAS")); // bottom
+        choose(x, q, {104 + 72, 120 + 10}, QStringLiteral("STU")); // top left
+        break;
+    case 5: {
+        // The attributes in the list's order, each to its entity's list
+        // (1 STUDENTE, 2 AUTORE, 3 LIBRO, 4 CASA EDITRICE); the first is
+        // dragged each time.
+        const int targets[] = {3, 4, 1, 1, 3, 1, 2, 2, 4, 1, 4, 3};
+        const QPoint lists[] = {{},
+                                {8 + 52, 280 + 70},
+                                {200 + 60, 280 + 70},
+                                {376 + 60, 280 + 70},
+                                {568 + 56, 280 + 70}};
+        for (int target : targets) {
+            x.drag(q, {200 + 30, 64 + 8}, lists[target]);
+            QThread::msleep(150);
+        }
+        break;
+    }
+    }
+}
+
 bool confirm(const XSession &x, int n, qulonglong q)
 {
     switch (n) {

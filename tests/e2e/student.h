@@ -72,6 +72,8 @@ bool signIn(const XSession &x, const QString &student, const QString &computer,
             const QString &loginTitle = LoginTitle);
 // The right answers given in question window `n`, not yet confirmed.
 void fillRight(const XSession &x, int n, qulonglong window);
+// The same for the sample exercise, test 313 (its designs keep 312's places).
+void fillRightLibrary(const XSession &x, int n, qulonglong window);
 // OK, or for questions 2 and 4 the close box, as a student may confirm.
 bool confirm(const XSession &x, int n, qulonglong window);
 // The five questions answered rightly; question 5 by drags of every
