@@ -66,6 +66,20 @@ std::optional<Exercise::Pack> exercisePack(const Access &access, qint32 test)
     return storedPack(access, test);
 }
 
+Exercise::Model testModel(const Access &access, qint32 test)
+{
+    if (test != BuiltInTest)
+        if (const std::optional<Exercise::Pack> pack = storedPack(access, test)) {
+            QList<Exercise::Fault> faults;
+            if (std::optional<Exercise::Model> model = Exercise::load(*pack, &faults))
+                return *model;
+            throw Refused{text("l'esercizio della verifica %1 nel registro ha un errore: %2")
+                              .arg(test)
+                              .arg(Exercise::describe(faults.value(0), {}))};
+        }
+    return Exercise::builtInModel();
+}
+
 void store(const Access &access, qint32 test, const Exercise::Pack &pack)
 {
     if (test == BuiltInTest)

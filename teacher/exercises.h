@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exercise/model.h"
 #include "exercise/pack.h"
 #include "teacher/teacherregister.h"
 
@@ -26,6 +27,10 @@ std::optional<Exercise::Pack> storedPack(const Access &access, qint32 test);
 // The exercise a test runs, as a pack: 312's is built into the program,
 // another test's is its stored pack; none when it has none.
 std::optional<Exercise::Pack> exercisePack(const Access &access, qint32 test);
+
+// The model a test's results are read by: its pack's, 312's built in for a
+// test without one. A stored pack that no longer loads is a Refused.
+Exercise::Model testModel(const Access &access, qint32 test);
 
 // Stores a checked pack as the pack of `test`, making the register's table
 // of packs when this is its first. Refused: 312, a test not in the register,

@@ -3,6 +3,7 @@
 #include "register/location.h"
 #include "register/registro.h"
 #include "register/server.h"
+#include "teacher/exercises.h"
 #include "teacher/resultstable.h"
 
 #include <QHash>
@@ -318,7 +319,8 @@ QList<QStringList> results(const Access &access, qint32 id, QStringList *badRows
     const Sheet s = sheet(access, id);
     if (badRows)
         *badRows = s.badRows;
-    return ResultsTable::rows(s.results, s.classList);
+    // The answers' columns are the test's own exercise's questions.
+    return ResultsTable::rows(s.results, s.classList, TeacherExercises::testModel(access, id));
 }
 
 } // namespace TeacherRegister

@@ -229,6 +229,22 @@ void TestExerciseVerbs::demoRegisterHasTheSample()
     QCOMPARE(registro({QStringLiteral("export-exercise"), demo, QStringLiteral("313"), out}).status,
              0);
     QCOMPARE(filesOf(out), filesOf(sample));
+
+    // Its results are cut into columns by its own questions, not 312's.
+    execute(demo,
+            QStringLiteral("INSERT INTO Valutazioni VALUES (101, 313, '2026-12-19', 100, "
+                           "'7', ?)"),
+            {QStringLiteral("QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? §4§ - 2.QUALI, TRA LE "
+                            "SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO "
+                            "DEI DUE? Titolo  §Attributo§ - 3.QUALE TIPO DI ASSOCIAZIONE ESISTE "
+                            "TRA LE SEGUENTI ENTITÀ? STUDENTE-LIBRO §N : M§  - 4.COMPLETA CON I "
+                            "NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §LIBRO  - 5.SPOSTA GLI "
+                            "ATTRIBUTI NELLE ENTITÀ GIUSTE Matricola  - ")});
+    const QStringList csv =
+        registro({QStringLiteral("results"), demo, QStringLiteral("313")}).text().split(u'\n');
+    QCOMPARE(csv.value(1),
+             QStringLiteral("Rossi Giulia;101;2026-12-19;100;7;§4§;Titolo  §Attributo§;"
+                            "\"STUDENTE-LIBRO §N : M§ \";\"LIBRO \";\"Matricola \"\r"));
 }
 
 VUVA_CORE_TEST_MAIN(TestExerciseVerbs)
