@@ -145,6 +145,18 @@ bool signIn(const XSession &x, const QString &student, const QString &computer,
     return x.waitUntilGone(login);
 }
 
+// Question 5's first attribute dragged each time into the list of its
+// target, 1 to 4 left to right.
+static void dragFirstInto(const XSession &x, qulonglong q, std::initializer_list<int> targets)
+{
+    const QPoint lists[] = {
+        {}, {8 + 52, 280 + 70}, {200 + 60, 280 + 70}, {376 + 60, 280 + 70}, {568 + 56, 280 + 70}};
+    for (int target : targets) {
+        x.drag(q, {200 + 30, 64 + 8}, lists[target]);
+        QThread::msleep(150);
+    }
+}
+
 void fillRight(const XSession &x, int n, qulonglong q)
 {
     switch (n) {
@@ -172,16 +184,7 @@ void fillRight(const XSession &x, int n, qulonglong q)
     case 5: {
         // The attributes in the order of the list, each with the entity list
         // it belongs to; the first one is dragged each time.
-        const int targets[] = {4, 1, 2, 2, 1, 3, 4, 3, 4, 1, 2, 2, 1};
-        const QPoint lists[] = {{},
-                                {8 + 52, 280 + 70},
-                                {200 + 60, 280 + 70},
-                                {376 + 60, 280 + 70},
-                                {568 + 56, 280 + 70}};
-        for (int target : targets) {
-            x.drag(q, {200 + 30, 64 + 8}, lists[target]);
-            QThread::msleep(150);
-        }
+        dragFirstInto(x, q, {4, 1, 2, 2, 1, 3, 4, 3, 4, 1, 2, 2, 1});
         break;
     }
     }
@@ -214,16 +217,7 @@ void fillRightLibrary(const XSession &x, int n, qulonglong q)
         // The attributes in the list's order, each to its entity's list
         // (1 STUDENTE, 2 AUTORE, 3 LIBRO, 4 CASA EDITRICE); the first is
         // dragged each time.
-        const int targets[] = {3, 4, 1, 1, 3, 1, 2, 2, 4, 1, 4, 3};
-        const QPoint lists[] = {{},
-                                {8 + 52, 280 + 70},
-                                {200 + 60, 280 + 70},
-                                {376 + 60, 280 + 70},
-                                {568 + 56, 280 + 70}};
-        for (int target : targets) {
-            x.drag(q, {200 + 30, 64 + 8}, lists[target]);
-            QThread::msleep(150);
-        }
+        dragFirstInto(x, q, {3, 4, 1, 1, 3, 1, 2, 2, 4, 1, 4, 3});
         break;
     }
     }

@@ -271,12 +271,12 @@ void TestServerSecurity::classroomLogin_data()
            "text) SECURITY INVOKER"
         << denied << "";
     QTest::newRow("read a test's exercise through the function")
-        << "SELECT public.esercizio_verifica(313)"
+        << "SELECT public.esercizio_verifica(314)"
         << ""
         << "esercizio_verifica";
     QTest::newRow("read the exercises") << "SELECT * FROM Esercizi" << denied << "";
     QTest::newRow("add an exercise")
-        << "INSERT INTO Esercizi VALUES (314, '1', 'x')" << denied << "";
+        << "INSERT INTO Esercizi VALUES (315, '1', 'x')" << denied << "";
     QTest::newRow("change an exercise") << "UPDATE Esercizi SET Pacchetto = 'x'" << denied << "";
     QTest::newRow("remove the exercises") << "DELETE FROM Esercizi" << denied << "";
     QTest::newRow("replace the exercise's function")
@@ -302,7 +302,7 @@ void TestServerSecurity::classroomLogin()
         m_shared->makePrimary(RegisterFixture::Engine::Server);
         m_shared->execPrimary({"INSERT INTO Valutazioni VALUES (101, 312, '2008-03-05', 57, "
                                "'14', 'segreto')",
-                               "INSERT INTO Esercizi VALUES (313, '1', 'pacchetto')"});
+                               "INSERT INTO Esercizi VALUES (314, '1', 'pacchetto')"});
     }
     const RegisterFixture &fx = *m_shared;
     StudentSession student(fx.database());
@@ -316,8 +316,9 @@ void TestServerSecurity::classroomLogin()
                              "Punteggio = 57) AND NOT (IdAlunno = 102 AND Punteggio = 80)") ==
             QVariantList{0});
     // Nor does anyone but the teachers change an exercise.
-    QVERIFY(fx.columnPrimary("SELECT count(*) FROM Esercizi WHERE NOT (IdVerifica = 313 AND "
-                             "Pacchetto = 'pacchetto')") == QVariantList{0});
+    QVERIFY(fx.columnPrimary("SELECT count(*) FROM Esercizi WHERE IdVerifica = 313 OR "
+                             "(IdVerifica = 314 AND Pacchetto = 'pacchetto')") == QVariantList{2});
+    QVERIFY(fx.columnPrimary("SELECT count(*) FROM Esercizi") == QVariantList{2});
 }
 
 void TestServerSecurity::poisonedSettingsChangeNothing_data()
