@@ -21,7 +21,7 @@ const QByteArray Magic = QByteArrayLiteral("VUVAPACK");
 constexpr quint32 Format = 1;
 constexpr qsizetype DigestSize = 32; // SHA-256
 // What a blob may add to its files: names, lengths, the header and the digest.
-constexpr qsizetype BlobOverhead = 64 * 1024;
+constexpr qsizetype BlobOverhead = qsizetype(64) * 1024;
 
 const QString Register = QStringLiteral("registro");
 

@@ -36,10 +36,10 @@ struct Pack
 
 // What a pack may hold: past these a folder or a blob is refused.
 namespace Limits {
-inline constexpr qsizetype manifest = 16 * 1024;
-inline constexpr qsizetype design = 512 * 1024;
-inline constexpr qsizetype picture = 4 * 1024 * 1024;
-inline constexpr qsizetype total = 16 * 1024 * 1024;
+inline constexpr qsizetype manifest = qsizetype(16) * 1024;
+inline constexpr qsizetype design = qsizetype(512) * 1024;
+inline constexpr qsizetype picture = qsizetype(4) * 1024 * 1024;
+inline constexpr qsizetype total = qsizetype(16) * 1024 * 1024;
 inline constexpr int files = 64;
 inline constexpr int questions = 10;
 inline constexpr int nameLength = 64;
