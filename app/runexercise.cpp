@@ -2,11 +2,14 @@
 
 #include "app/module1.h"
 
+#include "core/failure.h"
 #include "core/logging.h"
 #include "exercise/builtin.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
+#include "register/errors.h"
 #include "register/exercisestore.h"
+#include "register/transient.h"
 
 #include <optional>
 
@@ -47,7 +50,16 @@ void readExercise(Registro::Connection &cn)
     inUse() = {};
     if (testCode() == BuiltInTest)
         return;
-    const std::optional<QByteArray> blob = Registro::storedPack(cn, testCode());
+    std::optional<QByteArray> blob;
+    try {
+        blob = Registro::storedPack(cn, testCode());
+    } catch (const Failure &failure) {
+        // Busy or away: the checks wait, ask or switch as for any step. Any
+        // other failure must not leave the test to run 312's exercise.
+        if (failure.code() == Registro::ErroreGenerale || Registro::isTransient(failure))
+            throw;
+        refuse({QStringLiteral("registro"), 0, failure.description()});
+    }
     if (!blob)
         return;
     QList<Exercise::Fault> faults;

@@ -143,6 +143,7 @@ private slots:
     void exerciseFromTheRegister();
     void faultyExerciseEndsTheProgram_data() { RegisterFixture::bothEngines(); }
     void faultyExerciseEndsTheProgram();
+    void unreadableExerciseEndsTheProgram();
     void lockedTestEndsTheProgram_data() { RegisterFixture::bothEngines(); }
     void lockedTestEndsTheProgram();
     void otherFailuresEndTheChecksSilently_data();
@@ -425,6 +426,27 @@ void TestPreparaVerifica::faultyExerciseEndsTheProgram()
              qPrintable(out));
     QCOMPARE(fx.columnPrimary(QStringLiteral("SELECT count(*) FROM Valutazioni")),
              QVariantList({0}));
+}
+
+// A pack the classroom cannot read is not taken for no pack: 314 never runs
+// 312's exercise in its place.
+void TestPreparaVerifica::unreadableExerciseEndsTheProgram()
+{
+    RegisterFixture fx;
+    fx.makePrimary(RegisterFixture::Engine::Server);
+    TeacherExercises::store(teachersSource(fx), 314, packFor(QStringLiteral("314")));
+    fx.execPrimary({QStringLiteral("REVOKE EXECUTE ON FUNCTION public.esercizio_verifica(integer) "
+                                   "FROM registro_aula")});
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VUVA_EXE_NAME"), QStringLiteral("314Noleggio"));
+    const Child::Result r = Child::start(QStringLiteral("main"), env, {}, 20000);
+    QCOMPARE(r.exitCode, int(Program::ExitCode::BadExercise));
+    const QString out = QString::fromUtf8(r.out);
+    QVERIFY2(out.startsWith(QStringLiteral("BOX 2|VuvaDuruzozaziv|L'esercizio della verifica 314 "
+                                           "nel registro ha un errore e non si può fare:\r\n"
+                                           "registro:0: ")),
+             qPrintable(out));
+    QVERIFY2(!out.contains(QStringLiteral("LOGIN")), qPrintable(out));
 }
 
 void TestPreparaVerifica::lockedTestEndsTheProgram()
