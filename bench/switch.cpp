@@ -2,13 +2,10 @@
 // next window shown and to its first paint, in-process on the offscreen
 // platform, over the four switches of several runs.
 #include "app/module1.h"
+#include "exercise/builtin.h"
 #include "platform/form.h"
 #include "platform/program.h"
-#include "windows/questions/frmdomanda1.h"
-#include "windows/questions/frmdomanda2.h"
-#include "windows/questions/frmdomanda3.h"
-#include "windows/questions/frmdomanda4.h"
-#include "windows/questions/frmdomanda5.h"
+#include "windows/questions/questionwindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,11 +84,8 @@ int main(int argc, char *argv[])
         Module1::StringaSoluzione.clear();
         Module1::impostaTempo();
         watch.newRun();
-        Forms::get<frmDomanda1>().showModal();
-        Forms::get<frmDomanda2>().showModal();
-        Forms::get<frmDomanda3>().showModal();
-        Forms::get<frmDomanda4>().showModal();
-        Forms::get<frmDomanda5>().showModal();
+        for (int q = 0; q < 5; ++q)
+            QuestionWindows::load(Exercise::builtInModel(), Exercise::builtIn(), q).showModal();
     }
     Forms::unloadAll();
     std::printf("| from OK pressed (%zu switches, %d runs, %s) | median | p90 |\n|---|---|---|\n",

@@ -12,11 +12,14 @@ const struct
 {
     const char *designed;
     const char *substitute;
+    double scale = 1; // the stand-in's size for the designed one's
 } faces[] = {
     {"MS Sans Serif", "Liberation Sans"},
     {"MS SystemEx", "Liberation Sans"},
     {"Arial", "Liberation Sans"},
-    {"MS UI Gothic", "Liberation Sans"},
+    // Narrow and smaller, as the original's Latin letters and lines are:
+    // "Cognome e Nome Alunno" fits its two designed lines in the login.
+    {"MS UI Gothic", "Liberation Sans Narrow", 0.85},
     {"Comic Sans MS", "Comic Neue"},
     {"Elephant", "Liberation Serif"},
     {"Franklin Gothic Medium Cond", "Liberation Sans Narrow"},
@@ -63,6 +66,10 @@ void resolve(QWidget *root)
         if (family == families.first())
             continue;
         font.setFamilies({family});
+        for (const auto &f : faces)
+            if (families.first().compare(QLatin1String(f.designed), Qt::CaseInsensitive) == 0 &&
+                f.scale != 1 && font.pointSizeF() > 0)
+                font.setPointSizeF(font.pointSizeF() * f.scale);
         w->setFont(font);
     }
 }

@@ -24,7 +24,8 @@ QString shown(const QString &designed);
 
 // Every widget of `root`, itself included, that has a face of its own gets the
 // family that shows it, so that Qt finds it at once instead of looking for a
-// missing family and its fallbacks first.
+// missing family and its fallbacks first; a stand-in larger than its face is
+// made smaller.
 void resolve(QWidget *root);
 
 } // namespace Faces

@@ -1,10 +1,10 @@
 #include "app/module1.h"
 #include "platform/form.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "windows/panel/frmpenalita.h"
 #include "windows/panel/frmvalutazione.h"
-#include "windows/questions/frmdomanda1.h"
 
 #include <QElapsedTimer>
 #include <QFontInfo>
@@ -108,7 +108,7 @@ void TestFrmPenalita::onlyADoubleClickMarks_data()
 void TestFrmPenalita::onlyADoubleClickMarks()
 {
     QFETCH(int, gesture);
-    auto &question = Forms::get<frmDomanda1>();
+    auto &question = Windows312::window(1);
     question.show();
     QVERIFY(QTest::qWaitForWindowExposed(&question));
     if (gesture == 0)
@@ -157,7 +157,7 @@ void TestFrmPenalita::penaltiesOnTwoWindowsAddUp()
                         .arg(count()->text());
             // Left alone: its own timer ends it.
         });
-    Forms::get<frmDomanda1>().showModal();
+    Windows312::window(1).showModal();
     Forms::get<frmDomandaProva>().showModal();
 
     QVERIFY2(script.finished(), qPrintable(seen.join(u'|')));

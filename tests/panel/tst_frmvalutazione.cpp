@@ -3,11 +3,11 @@
 #include "platform/form.h"
 #include "platform/program.h"
 #include "tests/login/login.h"
+#include "tests/questions/windows312.h"
 #include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "windows/panel/frmvalutazione.h"
-#include "windows/questions/frmdomanda1.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -73,7 +73,7 @@ VUVA_CHILD(closePanelEndsProgram)
     poll.start(20);
     const int rc = QApplication::exec();
     std::printf("ended %d hidden question %d score %s\n", rc,
-                Forms::get<frmDomanda1>().isHidden() ? 1 : 0,
+                Windows312::window(1).isHidden() ? 1 : 0,
                 qPrintable(label(panel, "lblPunteggio")->text()));
     return rc;
 }
@@ -246,7 +246,7 @@ void TestFrmValutazione::limitPassesDuringQuestion()
         Gui::click(w->findChild<QWidget *>(QStringLiteral("Option3_0")));
         checked = true;
     });
-    Forms::get<frmDomanda1>().showModal();
+    Windows312::window(1).showModal();
     QVERIFY(script.finished());
     QVERIFY(checked);
 

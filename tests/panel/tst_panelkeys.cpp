@@ -1,11 +1,11 @@
 #include "app/module1.h"
 #include "core/clock.h"
 #include "platform/form.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "windows/panel/frmpenalita.h"
 #include "windows/panel/frmvalutazione.h"
-#include "windows/questions/frmdomanda1.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -46,7 +46,7 @@ void TestPanelKeys::escapeEndsTheNoticeAtOnce()
 {
     Module1::impostaTempo();
     Forms::get<frmValutazione>().showModeless();
-    auto &question = Forms::get<frmDomanda1>();
+    auto &question = Windows312::window(1);
     question.show();
     QVERIFY(QTest::qWaitForWindowExposed(&question));
     QAccessible::Role role = QAccessible::NoRole;

@@ -20,6 +20,7 @@ private slots:
     void shownAmong_data();
     void shownAmong();
     void resolveKeepsTheLook();
+    void resolveNarrowsTheGothicFace();
     void loginNamesOnlyInstalledFamilies();
 };
 
@@ -32,7 +33,7 @@ void TestFaces::shownAmong_data()
                            "Comic Neue", "DejaVu Sans"};
     QTest::newRow("MS Sans Serif missing") << "MS Sans Serif" << free << "Liberation Sans";
     QTest::newRow("any case") << "ms sans serif" << QStringList() << "Liberation Sans";
-    QTest::newRow("MS UI Gothic") << "MS UI Gothic" << free << "Liberation Sans";
+    QTest::newRow("MS UI Gothic") << "MS UI Gothic" << free << "Liberation Sans Narrow";
     QTest::newRow("Arial") << "Arial" << free << "Liberation Sans";
     QTest::newRow("Comic Sans MS") << "Comic Sans MS" << free << "Comic Neue";
     QTest::newRow("Elephant") << "Elephant" << free << "Liberation Serif";
@@ -57,7 +58,7 @@ void TestFaces::shownAmong()
 void TestFaces::resolveKeepsTheLook()
 {
     QWidget root;
-    QFont gothic(QStringLiteral("MS UI Gothic"));
+    QFont gothic(QStringLiteral("MS Sans Serif"));
     gothic.setPointSize(12);
     gothic.setBold(true);
     root.setFont(gothic);
@@ -104,12 +105,26 @@ void TestFaces::resolveKeepsTheLook()
         QCOMPARE(after.height, before[i].height);
         QCOMPARE(after.advance, before[i].advance);
     }
-    QCOMPARE(root.font().family(), Faces::shown(QStringLiteral("MS UI Gothic")));
+    QCOMPARE(root.font().family(), Faces::shown(QStringLiteral("MS Sans Serif")));
     QCOMPARE(elephant->font().family(), Faces::shown(QStringLiteral("Elephant")));
     QCOMPARE(sized->font().pointSizeF(), 9.75);
     QVERIFY(sized->font().bold()); // still the parent's weight
     // A widget that takes its parent's face keeps taking it.
     QVERIFY(!inherits->testAttribute(Qt::WA_SetFont));
+}
+
+// The login's narrow face: its stand-in, smaller, as the design's lines need.
+void TestFaces::resolveNarrowsTheGothicFace()
+{
+    QWidget root;
+    QFont gothic(QStringLiteral("MS UI Gothic"));
+    gothic.setPointSize(12);
+    gothic.setBold(true);
+    root.setFont(gothic);
+    Faces::resolve(&root);
+    QCOMPARE(QFontInfo(root.font()).family(), QStringLiteral("Liberation Sans Narrow"));
+    QCOMPARE(root.font().pointSizeF(), 10.2);
+    QVERIFY(root.font().bold());
 }
 
 void TestFaces::loginNamesOnlyInstalledFamilies()

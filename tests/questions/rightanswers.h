@@ -1,9 +1,9 @@
 #pragma once
 
 #include "tests/questions/questiontest.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/teacher/answerstrings.h"
-#include "windows/questions/frmdomanda5.h"
 #include "windows/questions/questionwindows.h"
 
 #include <QListWidget>

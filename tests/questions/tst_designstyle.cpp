@@ -1,13 +1,9 @@
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "windows/designstyle.h"
 #include "windows/panel/frmpenalita.h"
 #include "windows/panel/frmvalutazione.h"
-#include "windows/questions/frmdomanda1.h"
-#include "windows/questions/frmdomanda2.h"
-#include "windows/questions/frmdomanda3.h"
-#include "windows/questions/frmdomanda4.h"
-#include "windows/questions/frmdomanda5.h"
 
 #include <QLabel>
 #include <QTest>
@@ -99,9 +95,9 @@ void TestDesignStyle::otherSheetsAreRefused()
 
 void TestDesignStyle::noWindowKeepsASheet()
 {
-    const QList<Form *> windows{&Forms::get<frmDomanda1>(),   &Forms::get<frmDomanda2>(),
-                                &Forms::get<frmDomanda3>(),   &Forms::get<frmDomanda4>(),
-                                &Forms::get<frmDomanda5>(),   &Forms::get<frmPenalità>(),
+    const QList<Form *> windows{&Windows312::window(1),       &Windows312::window(2),
+                                &Windows312::window(3),       &Windows312::window(4),
+                                &Windows312::moving(),        &Forms::get<frmPenalità>(),
                                 &Forms::get<frmValutazione>()};
     for (const Form *f : windows)
         for (const QWidget *w : f->findChildren<QWidget *>())

@@ -1,8 +1,8 @@
 #include "app/module1.h"
 #include "platform/form.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
-#include "windows/questions/frmdomanda1.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -32,7 +32,7 @@ private slots:
 
 void TestFrmDomanda1::designAtLoad()
 {
-    auto &w = Forms::get<frmDomanda1>();
+    auto &w = Windows312::window(1);
     QCOMPARE(w.objectName(), "frmDomanda1");
     QCOMPARE(w.windowTitle(), "Domanda 1/5");
     QCOMPARE(w.size(), QSize(6315 / 15, 3765 / 15));
@@ -54,7 +54,7 @@ void TestFrmDomanda1::designAtLoad()
     QCOMPARE(w.control<QWidget>("Option1_0")->nextInFocusChain(), w.control<QWidget>("cmdOK"));
     QCOMPARE(w.control<QWidget>("cmdOK")->nextInFocusChain(), w.control<QWidget>("Option2_0"));
     // Loaded once: a second use finds the same window, its load handler not run again.
-    QCOMPARE(&Forms::get<frmDomanda1>(), &w);
+    QCOMPARE(&Windows312::window(1), &w);
     QCOMPARE(Forms::loaded().size(), 1);
 }
 
@@ -82,7 +82,7 @@ void TestFrmDomanda1::answer()
     QFETCH(QString, piece);
     Module1::StringaSoluzione = QStringLiteral("before|");
 
-    auto &w = Forms::get<frmDomanda1>();
+    auto &w = Windows312::window(1);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     if (!option.isEmpty())
@@ -98,7 +98,7 @@ void TestFrmDomanda1::answer()
 
 void TestFrmDomanda1::onlyTheLastChoiceCounts()
 {
-    auto &w = Forms::get<frmDomanda1>();
+    auto &w = Windows312::window(1);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Gui::click(w.control<QWidget>("Option3_0"));
@@ -110,7 +110,7 @@ void TestFrmDomanda1::onlyTheLastChoiceCounts()
 
 void TestFrmDomanda1::closeBoxEqualsOk()
 {
-    auto &w = Forms::get<frmDomanda1>();
+    auto &w = Windows312::window(1);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Gui::click(w.control<QWidget>("Option3_0"));

@@ -1,8 +1,8 @@
 #include "app/module1.h"
 #include "tests/questions/questiontest.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
-#include "windows/questions/frmdomanda2.h"
 
 #include <QFrame>
 #include <QRadioButton>
@@ -23,7 +23,7 @@ private slots:
 
 void TestFrmDomanda2::designAtLoad()
 {
-    auto &w = Forms::get<frmDomanda2>();
+    auto &w = Windows312::window(2);
     QuestionTest::checkContract(w, {"frmDomanda2", "Domanda 2/5", QSize(10155, 8580), "7",
                                     QRect(9240, 0, 495, 375), "MS SystemEx"});
     // Row i: its frame at left 360, the term, and the three options inside.
@@ -99,7 +99,7 @@ void TestFrmDomanda2::answer()
     QFETCH(QStringList, clicks);
     QFETCH(QString, esito);
     QFETCH(QString, piece);
-    QuestionTest::answerGrid(Forms::get<frmDomanda2>(), clicks, "7", esito, piece);
+    QuestionTest::answerGrid(Windows312::window(2), clicks, "7", esito, piece);
 }
 
 VUVA_TEST_MAIN(TestFrmDomanda2)

@@ -1,8 +1,8 @@
 #include "app/module1.h"
 #include "tests/questions/questiontest.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
-#include "windows/questions/frmdomanda3.h"
 
 #include <QFrame>
 #include <QRadioButton>
@@ -23,7 +23,7 @@ private slots:
 
 void TestFrmDomanda3::designAtLoad()
 {
-    auto &w = Forms::get<frmDomanda3>();
+    auto &w = Windows312::window(3);
     QuestionTest::checkContract(w, {"frmDomanda3", "Domanda 3/5", QSize(8625, 5790), "9",
                                     QRect(8160, 0, 495, 375), "MS SystemEx"});
     const int tops[] = {1560, 2640, 3840};
@@ -81,7 +81,7 @@ void TestFrmDomanda3::answer()
     QFETCH(QStringList, clicks);
     QFETCH(QString, esito);
     QFETCH(QString, piece);
-    QuestionTest::answerGrid(Forms::get<frmDomanda3>(), clicks, "9", esito, piece);
+    QuestionTest::answerGrid(Windows312::window(3), clicks, "9", esito, piece);
 }
 
 VUVA_TEST_MAIN(TestFrmDomanda3)

@@ -1,9 +1,9 @@
 #include "app/module1.h"
 #include "tests/questions/diagram.h"
 #include "tests/questions/questiontest.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
-#include "windows/questions/frmdomanda4.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,7 +32,7 @@ private slots:
 
 void TestFrmDomanda4::designAtLoad()
 {
-    auto &w = Forms::get<frmDomanda4>();
+    auto &w = Windows312::window(4);
     QuestionTest::checkContract(w, {"frmDomanda4", "Domanda 4/5", QSize(11820, 9225), "4",
                                     QRect(10440, 0, 495, 375), "Arial"});
     // The key is each item's datum, loaded from the design.
@@ -65,7 +65,7 @@ void TestFrmDomanda4::designAtLoad()
 // under the list that covers the box, and the lists lie above the picture.
 void TestFrmDomanda4::listsHideThePrintedNames()
 {
-    auto &w = Forms::get<frmDomanda4>();
+    auto &w = Windows312::window(4);
     auto *picture = label(w, "Picture1");
     QCOMPARE(picture->geometry(), QuestionTest::twips(240, 960, 11265, 7995));
     // Drawn from its tiles, the box shows the diagram to the pixel.
@@ -133,7 +133,7 @@ void TestFrmDomanda4::answer()
     QFETCH(QString, piece);
     Module1::StringaSoluzione = QStringLiteral("3|");
 
-    auto &w = Forms::get<frmDomanda4>();
+    auto &w = Windows312::window(4);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     for (int i = 0; i < 4; ++i)

@@ -2,9 +2,9 @@
 #include "platform/messagebox.h"
 #include "platform/program.h"
 #include "tests/questions/questiontest.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
-#include "windows/questions/frmdomanda5.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -34,7 +34,7 @@ QStringList texts(const QListWidget *list)
     return t;
 }
 
-int total(const frmDomanda5 &w)
+int total(const MoveQuestion &w)
 {
     int n = 0;
     for (const QListWidget *l : w.lists())
@@ -43,7 +43,7 @@ int total(const frmDomanda5 &w)
 }
 
 // Selects the attribute `name` where it lies and picks it up, as a press on it does.
-int pickUp(frmDomanda5 &w, const QString &name)
+int pickUp(MoveQuestion &w, const QString &name)
 {
     const auto lists = w.lists();
     for (int k = 0; k < lists.size(); ++k)
@@ -56,7 +56,7 @@ int pickUp(frmDomanda5 &w, const QString &name)
 }
 
 // "CAP>4": CAP dropped on list 4; "CAP>x": dropped off the lists.
-void move(frmDomanda5 &w, const QString &step)
+void move(MoveQuestion &w, const QString &step)
 {
     const QString name = step.section('>', 0, 0), to = step.section('>', 1);
     QVERIFY2(pickUp(w, name) >= 0, qPrintable(step));
@@ -102,7 +102,7 @@ private slots:
 
 void TestFrmDomanda5::designAtLoad()
 {
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     QuestionTest::checkContract(w, {"frmDomanda5", "Domanda 5/5", QSize(12285, 9540), "13",
                                     QRect(9600, 0, 495, 375), "Arial"});
     QCOMPARE(label(w, "lblRichiesta")->text(), "Sposta gli attributi nelle  entità giuste\"");
@@ -166,7 +166,7 @@ void TestFrmDomanda5::answer()
     QFETCH(QString, esito);
     Module1::StringaSoluzione = QStringLiteral("4|");
 
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     for (const QString &step : moves)
@@ -181,7 +181,7 @@ void TestFrmDomanda5::answer()
 
 void TestFrmDomanda5::keyboardSelectionIsRecorded()
 {
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     move(w, "CAP>4");
@@ -212,7 +212,7 @@ void TestFrmDomanda5::itemsTakeTheirPlaces()
     const QLocale before;
     QLocale::setDefault(locale);
     auto cleanup = qScopeGuard([&] { QLocale::setDefault(before); });
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     const auto lists = w.lists();
     // An entity list keeps the order of arrival; a drop on the same list moves to the end.
     move(w, "NomeC>4");
@@ -236,7 +236,7 @@ void TestFrmDomanda5::itemsTakeTheirPlaces()
 
 void TestFrmDomanda5::droppedOffTheLists()
 {
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     const auto lists = w.lists();
     move(w, "CostoSemina>x");
     QCOMPARE(texts(lists[0]), Attributes);
@@ -257,7 +257,7 @@ void TestFrmDomanda5::droppedOffTheLists()
 
 void TestFrmDomanda5::nothingCarriedNothingMoves()
 {
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     const auto lists = w.lists();
     // Drops with nothing picked up.
     w.Lstentita_DragDrop(2);
@@ -278,7 +278,7 @@ void TestFrmDomanda5::nothingCarriedNothingMoves()
 
 void TestFrmDomanda5::anySequenceKeepsEveryItemOnce()
 {
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     const auto lists = w.lists();
     QRandomGenerator random(20080305);
     for (int step = 0; step < 2000; ++step) {
@@ -311,7 +311,7 @@ void TestFrmDomanda5::anySequenceKeepsEveryItemOnce()
 // offscreen platform has no drag, so the drag ends off the lists at once.
 void TestFrmDomanda5::pressOnAnItemPicksItUp()
 {
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QListWidget *source = w.lists()[0];
@@ -336,7 +336,7 @@ void TestFrmDomanda5::pressOnAnItemPicksItUp()
 
 void TestFrmDomanda5::help()
 {
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Gui::click(w.control<QWidget>("Command1"));

@@ -1,13 +1,9 @@
 #include "app/module1.h"
 #include "platform/messagebox.h"
 #include "tests/questions/questiontest.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
-#include "windows/questions/frmdomanda1.h"
-#include "windows/questions/frmdomanda2.h"
-#include "windows/questions/frmdomanda3.h"
-#include "windows/questions/frmdomanda4.h"
-#include "windows/questions/frmdomanda5.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -41,7 +37,7 @@ QString selectedName(const QListWidget *list)
 }
 
 // Selects `name` where it lies, as the arrow keys do; its list, or -1.
-int select(frmDomanda5 &w, const QString &name)
+int select(MoveQuestion &w, const QString &name)
 {
     const auto lists = w.lists();
     for (int k = 0; k < lists.size(); ++k)
@@ -67,7 +63,7 @@ QKeyCombination keyOf(const QString &key)
 
 // The window's lists 0 to 5 as "CAP,Tel|...", the source list left out
 // when it holds exactly the attributes missing elsewhere, in their order.
-QString picture(const frmDomanda5 &w)
+QString picture(const MoveQuestion &w)
 {
     QStringList parts;
     QStringList elsewhere;
@@ -163,7 +159,7 @@ void TestKeyboard::keysMoveTheSelectedItem()
     QFETCH(QStringList, steps);
     QFETCH(QString, lists);
     QFETCH(QString, selected);
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const auto all = w.lists();
@@ -198,7 +194,7 @@ void TestKeyboard::keysMoveTheSelectedItem()
 
 void TestKeyboard::menuMovesTheSelectedItem()
 {
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const auto lists = w.lists();
@@ -227,7 +223,7 @@ void TestKeyboard::rightButtonSelectsWithoutPickingUp()
 {
     QStringList boxes;
     MessageBox::setObserver([&](const MessageBox::Shown &s) { boxes << s.text; });
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QListWidget *source = w.lists()[0];
@@ -242,7 +238,7 @@ void TestKeyboard::rightButtonSelectsWithoutPickingUp()
 
 void TestKeyboard::tabReachesEveryVisibleList()
 {
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QList<QWidget *> reached;
@@ -262,7 +258,7 @@ void TestKeyboard::tabReachesEveryVisibleList()
 // The digit after the tabs is the answer key: a screen reader must not read it.
 void TestKeyboard::itemsReadTheirNameOnly()
 {
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const auto lists = w.lists();
@@ -301,9 +297,8 @@ void TestKeyboard::enterConfirms()
 {
     QFETCH(int, question);
     QFETCH(int, key);
-    Form *forms[] = {&Forms::get<frmDomanda1>(), &Forms::get<frmDomanda2>(),
-                     &Forms::get<frmDomanda3>(), &Forms::get<frmDomanda4>(),
-                     &Forms::get<frmDomanda5>()};
+    Form *forms[] = {&Windows312::window(1), &Windows312::window(2), &Windows312::window(3),
+                     &Windows312::window(4), &Windows312::moving()};
     Form &w = *forms[question - 1];
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -321,9 +316,8 @@ void TestKeyboard::enterConfirms()
 // the close box still confirms it afterwards.
 void TestKeyboard::escapeConfirmsNothing()
 {
-    Form *forms[] = {&Forms::get<frmDomanda1>(), &Forms::get<frmDomanda2>(),
-                     &Forms::get<frmDomanda3>(), &Forms::get<frmDomanda4>(),
-                     &Forms::get<frmDomanda5>()};
+    Form *forms[] = {&Windows312::window(1), &Windows312::window(2), &Windows312::window(3),
+                     &Windows312::window(4), &Windows312::moving()};
     for (Form *w : forms) {
         Module1::StringaSoluzione.clear();
         w->show();
@@ -344,7 +338,7 @@ void TestKeyboard::escapeConfirmsNothing()
 
 void TestKeyboard::enterOnAnOptionConfirmsNothing()
 {
-    auto &w = Forms::get<frmDomanda2>();
+    auto &w = Windows312::window(2);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     auto *option = w.control<QRadioButton>("Option2_0");
@@ -358,8 +352,8 @@ void TestKeyboard::enterOnAnOptionConfirmsNothing()
 
 void TestKeyboard::optionsReadTheirRow()
 {
-    auto &q2 = Forms::get<frmDomanda2>();
-    auto &q3 = Forms::get<frmDomanda3>();
+    auto &q2 = Windows312::window(2);
+    auto &q3 = Windows312::window(3);
     const struct
     {
         QWidget *option;

@@ -1,7 +1,6 @@
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
-#include "windows/questions/frmdomanda1.h"
-#include "windows/questions/frmdomanda5.h"
 #include "windows/screenplace.h"
 
 #include <QApplication>
@@ -66,7 +65,7 @@ void TestScreenPlace::nextToPanel()
 void TestScreenPlace::biggerThanTheScreenScrollsToTheFocus()
 {
     Gui::freshRun();
-    auto &w = Forms::get<frmDomanda5>();
+    auto &w = Windows312::moving();
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const QRect screen = w.screen()->availableGeometry();
@@ -88,7 +87,7 @@ void TestScreenPlace::biggerThanTheScreenScrollsToTheFocus()
 void TestScreenPlace::fittingKeepsTheDesign()
 {
     Gui::freshRun();
-    auto &w = Forms::get<frmDomanda1>();
+    auto &w = Windows312::window(1);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.size(), QSize(421, 251));

@@ -3,13 +3,10 @@
 #include "exercise/builtin.h"
 #include "teacher/answerkey.h"
 #include "teacher/classresults.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "tests/teacher/answerstrings.h"
-#include "windows/questions/frmdomanda1.h"
-#include "windows/questions/frmdomanda2.h"
-#include "windows/questions/frmdomanda3.h"
-#include "windows/questions/frmdomanda4.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -22,13 +19,13 @@ QuestionForm &window(int n)
 {
     switch (n) {
     case 1:
-        return Forms::get<frmDomanda1>();
+        return Windows312::window(1);
     case 2:
-        return Forms::get<frmDomanda2>();
+        return Windows312::window(2);
     case 3:
-        return Forms::get<frmDomanda3>();
+        return Windows312::window(3);
     default:
-        return Forms::get<frmDomanda4>();
+        return Windows312::window(4);
     }
 }
 

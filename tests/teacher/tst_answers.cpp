@@ -2,14 +2,10 @@
 #include "core/answers.h"
 #include "exercise/builtin.h"
 #include "platform/form.h"
+#include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "tests/teacher/answerstrings.h"
-#include "windows/questions/frmdomanda1.h"
-#include "windows/questions/frmdomanda2.h"
-#include "windows/questions/frmdomanda3.h"
-#include "windows/questions/frmdomanda4.h"
-#include "windows/questions/frmdomanda5.h"
 
 using namespace AnswerStrings;
 
@@ -57,9 +53,9 @@ void TestAnswers::headersAreTheWindows()
     // string the split table cuts.
     Gui::freshRun();
     Module1::StringaSoluzione.clear();
-    QuestionForm *windows[] = {&Forms::get<frmDomanda1>(), &Forms::get<frmDomanda2>(),
-                               &Forms::get<frmDomanda3>(), &Forms::get<frmDomanda4>(),
-                               &Forms::get<frmDomanda5>()};
+    QuestionForm *windows[] = {&Windows312::window(1), &Windows312::window(2),
+                               &Windows312::window(3), &Windows312::window(4),
+                               &Windows312::moving()};
     const QStringList headers = Exercise::builtInModel().headers();
     QCOMPARE(headers.size(), 5);
     for (int q = 0; q < 5; ++q) {

@@ -8,15 +8,8 @@
 class QAbstractButton;
 class QObject;
 
-// The rules by which a question window reads its answer key and writes its
-// piece of the answers string.
+// How a question window writes its piece of the answers string.
 namespace AnswerPieces {
-
-// The points an answer control carries in its Tag; an empty mark counts 0.
-double mark(const QObject *control);
-
-// A group's weight: the mark of its first option whose mark is not empty.
-double groupWeight(const QList<QAbstractButton *> &options);
 
 // The chosen option of a group, the first checked in the group's order.
 QAbstractButton *chosen(const QList<QAbstractButton *> &options);
@@ -28,10 +21,6 @@ struct Row
     QString label;
     QList<QAbstractButton *> options;
 };
-
-// The rows of a grid window, in index order: row i is Label2_i with
-// Option1_i .. Option<optionCount>_i.
-QList<Row> rows(const QObject *window, int rowCount, int optionCount);
 
 // What a row appends: its label, the separator, then " §" + caption + "§ "
 // for the chosen option, if any.

@@ -121,12 +121,6 @@ void QuestionForm::addToWeight(double points)
     setTag(Numbers::decimalText(Numbers::leadingNumber(tag()) + points));
 }
 
-void QuestionForm::weighRows(const QList<AnswerPieces::Row> &rows)
-{
-    for (const AnswerPieces::Row &row : rows)
-        addToWeight(AnswerPieces::groupWeight(row.options));
-}
-
 void QuestionForm::nameRows(const QList<AnswerPieces::Row> &rows)
 {
     for (const AnswerPieces::Row &row : rows) {
@@ -135,17 +129,6 @@ void QuestionForm::nameRows(const QList<AnswerPieces::Row> &rows)
         for (QAbstractButton *option : row.options)
             option->setAccessibleName(row.label + QStringLiteral(": ") + option->text());
     }
-}
-
-QString QuestionForm::scoreRows(const QList<AnswerPieces::Row> &rows, const QString &separator)
-{
-    QString piece;
-    for (const AnswerPieces::Row &row : rows) {
-        if (const QAbstractButton *answer = AnswerPieces::chosen(row.options))
-            setEsito(esito() + AnswerPieces::mark(answer));
-        piece += AnswerPieces::rowPiece(row, separator);
-    }
-    return piece;
 }
 
 void QuestionForm::appendPiece(const QString &piece)

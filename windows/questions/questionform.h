@@ -41,13 +41,8 @@ protected:
     void showWeight();               // lblPeso from the window's Tag
     void addToWeight(double points); // the window's Tag grows by points
 
-    // Grid questions: every row adds the mark of its first marked option to
-    // the weight; the evaluation adds the mark of each row's chosen option to
-    // lblESITO and gives back the rows' part of the piece.
-    void weighRows(const QList<AnswerPieces::Row> &rows);
     // A screen reader reads each option with its row: "Rendita: Attributo".
     static void nameRows(const QList<AnswerPieces::Row> &rows);
-    QString scoreRows(const QList<AnswerPieces::Row> &rows, const QString &separator);
 
     static void appendPiece(const QString &piece);
 
