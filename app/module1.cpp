@@ -1,8 +1,8 @@
 #include "app/module1.h"
+#include "app/runexercise.h"
 
 #include "core/clock.h"
 #include "core/failure.h"
-#include "exercise/builtin.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
@@ -30,10 +30,10 @@ void Main()
                           .control<QComboBox>(QStringLiteral("CmbNomeALunno"))
                           ->currentText());
         Forms::get<frmValutazione>().showModeless();
-        // Every check of the exercise is made before its first window.
-        const Exercise::Model &exercise = Exercise::builtInModel();
+        // Every check of the exercise was made at start-up, before its first window.
+        const Exercise::Model &exercise = exerciseModel();
         for (int q = 0; q < exercise.questions.size(); ++q)
-            QuestionWindows::load(exercise, Exercise::builtIn(), q).showModal();
+            QuestionWindows::load(exercise, exercisePack(), q).showModal();
         calcolaPunteggio();
         registraRisultato();
     } catch (const Failure &failure) {

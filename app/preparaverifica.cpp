@@ -1,6 +1,7 @@
 #include "app/module1.h"
 
 #include "app/registerretry.h"
+#include "app/runexercise.h"
 
 #include "core/failure.h"
 #include "core/logging.h"
@@ -187,6 +188,7 @@ void preparaVerifica()
         }
         case StartUp::CloseTest:
             rs.close();
+            readExercise(cn);
             break;
         case StartUp::CloseRegister:
             cn.close();

@@ -1,12 +1,14 @@
 #include "cli/verbs.h"
 
 #include "cli/computerverbs.h"
+#include "cli/exerciseverbs.h"
 
 #include "register/location.h"
 #include "register/make.h"
 #include "register/server.h"
 #include "teacher/classlist.h"
 #include "teacher/csv.h"
+#include "teacher/exercises.h"
 #include "teacher/pendingverbs.h"
 #include "teacher/storedtext.h"
 #include "teacher/teacherregister.h"
@@ -47,7 +49,8 @@ const std::vector<std::unique_ptr<Command>> &Cli::verbs()
 {
     static const auto list =
         make<Create, Path, ImportClass, ShowClass, AddTest, ListTests, Lock, Unlock, Results, Reset,
-             PendingResults, Deliver, InstallTest, AddComputer, RemoveComputer>();
+             PendingResults, Deliver, InstallTest, AddComputer, RemoveComputer, ExportExercise,
+             CheckExercise, AddExercise>();
     return list;
 }
 
@@ -249,7 +252,8 @@ ListTests::ListTests()
     description = text("Scrive le verifiche del registro FILE, una per riga in ordine di codice: "
                        "il codice, \"bloccata\" o \"sbloccata\", e l'esercizio come lo mostra "
                        "la finestra di accesso (titolo, pagina e numero), separati da "
-                       "tabulazioni.");
+                       "tabulazioni; infine \"pacchetto\" per una verifica che ha il suo "
+                       "esercizio nel registro (add-exercise).");
     examples = {QStringLiteral("registro list-tests registro.mdb")};
     leastArguments = mostArguments = 1;
 }
@@ -257,14 +261,19 @@ ListTests::ListTests()
 int ListTests::execute(const QCommandLineParser &, const QStringList &arguments)
 {
     QList<TeacherRegister::Test> tests;
-    const int status = onRegister([&] { tests = TeacherRegister::listTests(arguments[0]); });
+    QList<qint32> packs;
+    const int status = onRegister([&] {
+        tests = TeacherRegister::listTests(arguments[0]);
+        packs = TeacherExercises::testsWithPack(arguments[0]);
+    });
     for (const TeacherRegister::Test &t : tests)
         Cli::print(stdout,
-                   QStringLiteral("%1\t%2\t%3 pag %4 n %5\n")
+                   QStringLiteral("%1\t%2\t%3 pag %4 n %5%6\n")
                        .arg(t.id)
                        .arg(t.locked ? QStringLiteral("bloccata") : QStringLiteral("sbloccata"),
                             StoredText::escaped(t.name), StoredText::escaped(t.page),
-                            StoredText::escaped(t.number)));
+                            StoredText::escaped(t.number),
+                            packs.contains(t.id) ? QStringLiteral("\tpacchetto") : QString()));
     return status;
 }
 

@@ -5,6 +5,7 @@
 #include "exercise/builtin.h"
 #include "platform/messagebox.h"
 #include "teacher/csv.h"
+#include "teacher/exercises.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -61,9 +62,8 @@ ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
     QStringList header = {QStringLiteral("Alunno"),     QStringLiteral("Codice"),
                           QStringLiteral("Consegnata"), QStringLiteral("Data"),
                           QStringLiteral("Punteggio"),  QStringLiteral("Computer")};
-    for (qsizetype q = 1; q <= Exercise::builtInModel().questions.size(); ++q)
-        header.append(QStringLiteral("Domanda %1").arg(q));
     m_model->setHorizontalHeaderLabels(header);
+    setQuestionColumns();
     m_sorted = new QSortFilterProxyModel(this);
     m_sorted->setSourceModel(m_model);
     m_sorted->setSortRole(SortRole);
@@ -190,6 +190,9 @@ void ResultsPage::refresh()
     visit.start();
     try {
         sheet = TeacherRegister::sheet(m_access, id);
+        // The columns and bars are the test's own exercise's, read once per test.
+        if (!m_read)
+            m_exercise = TeacherExercises::testModel(m_access, id);
     } catch (const TeacherRegister::Refused &refused) {
         m_status->setText(refused.message);
         return;
@@ -204,9 +207,11 @@ void ResultsPage::refresh()
             id, visit.nsecsElapsed() / 1e6);
     m_status->setText(QStringLiteral("Aggiornato alle %1")
                           .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
-    const QList<ClassResults::Line> lines = ClassResults::lines(sheet);
+    const QList<ClassResults::Line> lines = ClassResults::lines(sheet, exercise());
     if (m_read && lines == m_lines)
         return;
+    if (!m_read)
+        setQuestionColumns();
     m_read = true;
     m_lines = lines;
     m_results = sheet.results;
@@ -245,12 +250,26 @@ void ResultsPage::fill()
             if (m_sorted->index(r, Name).data(Qt::UserRole).toInt() == keep->code)
                 m_view->selectRow(r);
 
-    const ClassResults::Chart chart = ClassResults::chart(m_results);
+    const ClassResults::Chart chart = ClassResults::chart(m_results, exercise());
     m_chart->setChart(chart);
     if (m_chartWindow)
         m_chartWindow->setChart(chart);
     m_count->setText(handedInText());
     emit handedInChanged(handedInText());
+}
+
+const Exercise::Model &ResultsPage::exercise() const
+{
+    return m_exercise ? *m_exercise : Exercise::builtInModel();
+}
+
+void ResultsPage::setQuestionColumns()
+{
+    const int questions = int(exercise().questions.size());
+    m_model->setColumnCount(FirstAnswer + questions);
+    for (int q = 0; q < questions; ++q)
+        m_model->setHorizontalHeaderItem(
+            FirstAnswer + q, new QStandardItem(QStringLiteral("Domanda %1").arg(q + 1)));
 }
 
 QString ResultsPage::handedInText() const

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "exercise/model.h"
 #include "teacher/classresults.h"
 #include "teacher/teacherregister.h"
 
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -61,6 +64,9 @@ private:
     QList<TeacherRegister::Test> m_tests;
     QList<ClassResults::Line> m_lines;
     QList<ResultsTable::Result> m_results;
+    std::optional<Exercise::Model> m_exercise; // the chosen test's; 312's until read
+    const Exercise::Model &exercise() const;
+    void setQuestionColumns();
     bool m_read = false;
     QComboBox *m_choice;
     QLabel *m_count;

@@ -87,6 +87,8 @@ QString describe(ExitCode code)
         return QStringLiteral("il nome del programma non comincia con il codice di una verifica");
     case ExitCode::NotStored:
         return QStringLiteral("risultato non memorizzato nel registro");
+    case ExitCode::BadExercise:
+        return QStringLiteral("l'esercizio della verifica nel registro ha un errore");
     }
     return QStringLiteral("stato %1").arg(int(code));
 }

@@ -13,13 +13,14 @@ namespace Program {
 // The program's exit status: 0 for a run that ended as designed, the others
 // for the failure that ended it. The README lists them for technicians.
 enum class ExitCode : int {
-    Done = 0,       // a stored result, the guest, a practice run, the student's Annulla or No
-    Failure = 1,    // an error no step handles
-    Usage = 2,      // a command line the program does not know
-    NoRegister = 3, // no register could be opened, or the student gave up retrying
-    TestLocked = 4, // the test is locked in the register
-    NoTestCode = 5, // the executable's name does not begin with a test code
-    NotStored = 6,  // the result could not be stored in the register
+    Done = 0,        // a stored result, the guest, a practice run, the student's Annulla or No
+    Failure = 1,     // an error no step handles
+    Usage = 2,       // a command line the program does not know
+    NoRegister = 3,  // no register could be opened, or the student gave up retrying
+    TestLocked = 4,  // the test is locked in the register
+    NoTestCode = 5,  // the executable's name does not begin with a test code
+    NotStored = 6,   // the result could not be stored in the register
+    BadExercise = 7, // the test's exercise in the register fails its checks
 };
 
 // What a code means, as the log says it.

@@ -1,5 +1,6 @@
 #include "register/make.h"
 
+#include "exercise/pack.h"
 #include "register/errors.h"
 #include "register/server.h"
 #include "register/sharefolder.h"
@@ -18,6 +19,11 @@
 static void initSchema()
 {
     Q_INIT_RESOURCE(schema);
+}
+
+static void initSample()
+{
+    Q_INIT_RESOURCE(sample);
 }
 
 namespace RegistroNuovo {
@@ -39,6 +45,38 @@ bool runAll(QSqlDatabase &db, const QStringList &statements, QString *error)
             *error = q.lastError().text();
             return false;
         }
+    }
+    return true;
+}
+
+// Test 313 gets the sample exercise, the school library, as its pack.
+bool fillDemoPack(QSqlDatabase &db, QString *error)
+{
+    initSample();
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(QStringLiteral(":/packs/313")).entryList(QDir::Files)) {
+        QFile file(QStringLiteral(":/packs/313/") + name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("esercizio di esempio non trovato");
+            return false;
+        }
+        files.insert(name, file.readAll());
+    }
+    QList<Exercise::Fault> faults;
+    const std::optional<Exercise::Pack> pack = Exercise::fromFiles(files, &faults);
+    if (!pack) {
+        *error = Exercise::describe(faults.value(0), QStringLiteral("esempio"));
+        return false;
+    }
+    QSqlQuery insert(db);
+    insert.prepare(
+        QStringLiteral("INSERT INTO Esercizi (IdVerifica, Versione, Pacchetto) VALUES (?, ?, ?)"));
+    insert.bindValue(0, 313);
+    insert.bindValue(1, pack->version);
+    insert.bindValue(2, Exercise::serialize(*pack));
+    if (!insert.exec()) {
+        *error = insert.lastError().text();
+        return false;
     }
     return true;
 }
@@ -76,7 +114,7 @@ bool fillDemo(QSqlDatabase &db, QString *error)
             return false;
         }
     }
-    return true;
+    return fillDemoPack(db, error);
 }
 
 // The statements of a script, each without its closing ";". A ";" inside
@@ -143,10 +181,17 @@ QStringList serverStatements()
     return scriptStatements(QStringLiteral(":/register/server.sql"));
 }
 
+QStringList packStatements(bool server)
+{
+    return scriptStatements(server ? QStringLiteral(":/register/server-packs.sql")
+                                   : QStringLiteral(":/register/packs.sql"));
+}
+
 QString fill(QSqlDatabase &db, bool server, bool demo)
 {
-    const QStringList schema = schemaStatements();
-    const QStringList rights = server ? serverStatements() : QStringList();
+    const QStringList schema =
+        schemaStatements() + (server ? QStringList() : packStatements(false));
+    const QStringList rights = server ? serverStatements() + packStatements(true) : QStringList();
     if (schema.isEmpty() || (server && rights.isEmpty()))
         return QStringLiteral("schema del registro non trovato");
     QString error;
@@ -176,7 +221,8 @@ QStringList demoStudents()
 }
 
 namespace {
-QString createOnServer(const QString &uri, bool demo)
+// Runs `work` on a connection of its own to the server of `uri`, as its user.
+template <typename Work> QString onServer(const QString &uri, Work work)
 {
     const Registro::ServerAddress address = Registro::parseServerUri(uri);
     if (!address.isValid())
@@ -194,13 +240,27 @@ QString createOnServer(const QString &uri, bool demo)
         else if (!db.open())
             error = db.lastError().databaseText().simplified();
         else
-            error = fill(db, true, demo);
+            error = work(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return error;
 }
+
+QString createOnServer(const QString &uri, bool demo)
+{
+    return onServer(uri, [demo](QSqlDatabase &db) { return fill(db, true, demo); });
+}
 } // namespace
+
+QString addPackTablesOnServer(const QString &uri)
+{
+    return onServer(uri, [](QSqlDatabase &db) {
+        QString error;
+        runAll(db, packStatements(true), &error);
+        return error;
+    });
+}
 
 namespace {
 QString reason(int error)

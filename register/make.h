@@ -14,6 +14,15 @@ QStringList schemaStatements();
 // A server's further statements: the classroom role and its rights.
 QStringList serverStatements();
 
+// The table of exercises' packs, and on a server the classroom's way to read
+// them; each may be run again on a register that has them.
+QStringList packStatements(bool server);
+
+// The same on the server of `uri`, in a connection of its own as the URI's
+// user: a register made before packs gets their table and function. Returns
+// an empty text, or why not.
+QString addPackTablesOnServer(const QString &uri);
+
 // Makes the tables in the open database `db`, in one transaction: the schema,
 // on a server the classroom role's rights too, and the demo class and tests
 // when `demo`. Returns an empty text, or why they could not be made.

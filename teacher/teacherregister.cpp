@@ -5,6 +5,7 @@
 #include "register/make.h"
 #include "register/registro.h"
 #include "register/server.h"
+#include "teacher/exercises.h"
 #include "teacher/resultstable.h"
 
 #include <QHash>
@@ -146,6 +147,11 @@ QList<ClassList::Problem> conflicts(Registro::Connection &connection,
 }
 
 } // namespace
+
+void openConnection(Registro::Connection &connection, const Access &access)
+{
+    open(connection, access);
+}
 
 void check(const Access &access)
 {
@@ -380,7 +386,8 @@ QList<QStringList> results(const Access &access, qint32 id, QStringList *badRows
     const Sheet s = sheet(access, id);
     if (badRows)
         *badRows = s.badRows;
-    return ResultsTable::rows(s.results, s.classList);
+    // The answers' columns are the test's own exercise's questions.
+    return ResultsTable::rows(s.results, s.classList, TeacherExercises::testModel(access, id));
 }
 
 } // namespace TeacherRegister

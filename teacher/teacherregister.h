@@ -9,6 +9,10 @@
 
 #include <optional>
 
+namespace Registro {
+class Connection;
+}
+
 // What the teacher does to the register: set up a class and a test, lock and
 // unlock it, take its results out. Every call opens its own connection, reads
 // or writes, and closes it before it returns, so that no lock outlives it. A
@@ -31,6 +35,9 @@ struct Access
     QString source;
     QString password;
 };
+
+// Opens `connection` on the register as the teacher does (see Access).
+void openConnection(Registro::Connection &connection, const Access &access);
 
 // Whether the register can be opened and kept by this role: on a server, the
 // classroom's role (which may only add results) is refused.

@@ -1,6 +1,7 @@
 // Draws the entity-relationship diagram of question 4: four entity boxes, three
 // empty association diamonds, the lines between them and the cardinality
-// letters, black on white, 747 x 529 pixels. Usage: draw_diagram <assets folder>
+// letters, black on white, 747 x 529 pixels. Usage: draw_diagram <folder> [313]
+// (313: the sample exercise's school library, in the same boxes)
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -44,11 +45,12 @@ int main(int argc, char *argv[])
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
 
+    const bool library = argc > 2 && qstrcmp(argv[2], "313") == 0;
     const Box boxes[] = {
-        {QRect(QPoint(60, 48), QPoint(240, 86)), "PROPRIETARIO"},
-        {QRect(QPoint(468, 48), QPoint(648, 84)), "TIPO DI COLTURA"},
-        {QRect(QPoint(252, 252), QPoint(420, 300)), "TERRENO"},
-        {QRect(QPoint(252, 420), QPoint(420, 468)), "COMUNE"},
+        {QRect(QPoint(60, 48), QPoint(240, 86)), library ? "STUDENTE" : "PROPRIETARIO"},
+        {QRect(QPoint(468, 48), QPoint(648, 84)), library ? "AUTORE" : "TIPO DI COLTURA"},
+        {QRect(QPoint(252, 252), QPoint(420, 300)), library ? "LIBRO" : "TERRENO"},
+        {QRect(QPoint(252, 420), QPoint(420, 468)), library ? "CASA EDITRICE" : "COMUNE"},
     };
     for (const Box &b : boxes)
         p.drawRect(b.rect.adjusted(0, 0, -1, -1)); // a 1-px pen draws one pixel beyond
@@ -98,8 +100,12 @@ int main(int argc, char *argv[])
         int left, bottom;
         char letter;
     } marks[] = {
-        {109, 134, 'N'}, {218, 290, 'M'}, {505, 110, 'N'},
-        {446, 290, 'M'}, {362, 326, 'M'}, {361, 398, 'N'},
+        {109, 134, 'N'},
+        {218, 290, 'M'},
+        {505, 110, 'N'},
+        {446, 290, 'M'},
+        {362, 326, library ? 'N' : 'M'},
+        {361, 398, library ? '1' : 'N'},
     };
     for (const auto &m : marks)
         p.drawText(QPointF(m.left, m.bottom + 1), QString(QChar::fromLatin1(m.letter)));

@@ -35,9 +35,9 @@ void chooseRows(const XSession &x, const QStringList &keys)
 } // namespace
 
 bool signIn(const XSession &x, const QString &student, const QString &computer,
-            const std::function<void(qulonglong box)> &atConfirmation)
+            const std::function<void(qulonglong box)> &atConfirmation, const QString &loginTitle)
 {
-    const qulonglong login = x.waitForWindow(Student::LoginTitle, 30000);
+    const qulonglong login = x.waitForWindow(loginTitle, 30000);
     if (!login)
         return false;
     x.activate(login);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/e2e/student.h"
 #include "tests/e2e/xsession.h"
 
 #include <QString>
@@ -14,7 +15,8 @@ namespace Keyboard {
 // for OK, Enter for "Sì". False if a window did not come or go.
 // `atConfirmation` sees the Yes/No box before it is answered.
 bool signIn(const XSession &x, const QString &student, const QString &computer,
-            const std::function<void(qulonglong box)> &atConfirmation = {});
+            const std::function<void(qulonglong box)> &atConfirmation = {},
+            const QString &loginTitle = Student::LoginTitle);
 // The right answers given in question window `n` and confirmed: Tab,
 // Space and Enter; Alt+F4 for the close box on questions 2 and 4; question
 // 5 by its digit keys and once by its menu.

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -82,6 +83,42 @@ bool run(const XSession &x, const QString &out)
     return program.exitStatus() == 0 || fail("the program did not end cleanly");
 }
 
+// The sample exercise's questions, test 313 of the demo register run by a
+// link of that name, as biblioteca-domandaN.png.
+bool library(const XSession &x, const QString &out)
+{
+    QTemporaryDir folder;
+    const Computer computer(folder.path());
+    const QString program = folder.filePath(QStringLiteral("313ProgettazioneDB"));
+    if (!RegistroNuovo::create(computer.primaryFile(), true).isEmpty() ||
+        !Student::exec(
+            computer.primaryFile(),
+            QStringLiteral("UPDATE Verifiche SET bloccato = 0 WHERE IdVerifica = 313")) ||
+        !QFile::link(QStringLiteral(VUVA_PROGRAM), program))
+        return fail("the register could not be made");
+    Running run(x, computer, {}, program);
+    if (!run.started() || !Student::signIn(x, QStringLiteral("Bianchi"), QStringLiteral("7"),
+                                           QStringLiteral("^313ProgettazioneDB$")))
+        return fail("no login");
+    for (int n = 1; n <= 5; ++n) {
+        const qulonglong q = x.waitForWindow(Student::questionTitle(n));
+        if (!q)
+            return fail("a question did not come");
+        const QString file = QStringLiteral("%1/biblioteca-domanda%2.png").arg(out).arg(n);
+        if (n != 5)
+            Student::fillRightLibrary(x, n, q);
+        QThread::msleep(400);
+        if (x.screenshot(file, q))
+            std::printf("%s\n", qPrintable(file));
+        if (n == 5)
+            Student::fillRightLibrary(x, n, q);
+        if (!Student::confirm(x, n, q))
+            return fail("a question did not go");
+    }
+    Student::closeAway(x, x.waitForWindow(Student::ProgramTitle));
+    return run.exitStatus() == 0 || fail("the program did not end cleanly");
+}
+
 // The whole screen at each question of a run by keys, on a screen of `size`
 // at a scale factor: where the windows open, the countdown in sight.
 bool placement(const QString &size, const QString &scale, const QString &out)
@@ -138,5 +175,5 @@ int main(int argc, char *argv[])
     XSession x;
     if (!x.isUp())
         return fail("Xvfb did not start"), 1;
-    return run(x, out) ? 0 : 1;
+    return run(x, out) && library(x, out) ? 0 : 1;
 }

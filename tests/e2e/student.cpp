@@ -43,13 +43,14 @@ QProcessEnvironment Computer::environment(const XSession &x) const
     return env;
 }
 
-Running::Running(const XSession &x, const Computer &computer, const QProcessEnvironment &extra)
+Running::Running(const XSession &x, const Computer &computer, const QProcessEnvironment &extra,
+                 const QString &program)
 {
     QProcessEnvironment env = computer.environment(x);
     env.insert(extra);
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(computer.folder());
-    m_process.start(QStringLiteral(VUVA_PROGRAM), {});
+    m_process.start(program.isEmpty() ? QStringLiteral(VUVA_PROGRAM) : program, {});
 }
 
 Running::~Running()
@@ -123,9 +124,10 @@ bool closeAway(const XSession &x, qulonglong window)
     return false;
 }
 
-bool signIn(const XSession &x, const QString &student, const QString &computer)
+bool signIn(const XSession &x, const QString &student, const QString &computer,
+            const QString &loginTitle)
 {
-    const qulonglong login = x.waitForWindow(LoginTitle, 30000);
+    const qulonglong login = x.waitForWindow(loginTitle, 30000);
     if (!login)
         return false;
     x.activate(login);
@@ -141,6 +143,18 @@ bool signIn(const XSession &x, const QString &student, const QString &computer)
     x.activate(box);
     x.key(QStringLiteral("Return")); // "Sì", the default
     return x.waitUntilGone(login);
+}
+
+// Question 5's first attribute dragged each time into the list of its
+// target, 1 to 4 left to right.
+static void dragFirstInto(const XSession &x, qulonglong q, std::initializer_list<int> targets)
+{
+    const QPoint lists[] = {
+        {}, {8 + 52, 280 + 70}, {200 + 60, 280 + 70}, {376 + 60, 280 + 70}, {568 + 56, 280 + 70}};
+    for (int target : targets) {
+        x.drag(q, {200 + 30, 64 + 8}, lists[target]);
+        QThread::msleep(150);
+    }
 }
 
 void fillRight(const XSession &x, int n, qulonglong q)
@@ -170,16 +184,40 @@ void fillRight(const XSession &x, int n, qulonglong q)
     case 5: {
         // The attributes in the order of the list, each with the entity list
         // it belongs to; the first one is dragged each time.
-        const int targets[] = {4, 1, 2, 2, 1, 3, 4, 3, 4, 1, 2, 2, 1};
-        const QPoint lists[] = {{},
-                                {8 + 52, 280 + 70},
-                                {200 + 60, 280 + 70},
-                                {376 + 60, 280 + 70},
-                                {568 + 56, 280 + 70}};
-        for (int target : targets) {
-            x.drag(q, {200 + 30, 64 + 8}, lists[target]);
-            QThread::msleep(150);
-        }
+        dragFirstInto(x, q, {4, 1, 2, 2, 1, 3, 4, 3, 4, 1, 2, 2, 1});
+        break;
+    }
+    }
+}
+
+// The sample exercise's right answers, by the clicks and drags of a student:
+// its designs keep 312's places, with their own keys.
+void fillRightLibrary(const XSession &x, int n, qulonglong q)
+{
+    switch (n) {
+    case 1:
+        x.click(q, 92, 156); // "4"
+        break;
+    case 2: // Attributo, Entità, Attributo, Nè, Entità, Attributo, Entità
+        for (QPoint p : {QPoint(404, 112), QPoint(300, 160), QPoint(404, 216), QPoint(540, 280),
+                         QPoint(312, 344), QPoint(412, 400), QPoint(300, 456)})
+            x.click(q, p.x(), p.y());
+        break;
+    case 3: // N : 1, N : M, N : M
+        for (QPoint p : {QPoint(372, 144), QPoint(468, 216), QPoint(476, 304)})
+            x.click(q, p.x(), p.y());
+        break;
+    case 4:
+        choose(x, q, {496 + 72, 120 + 10}, QStringLiteral("AUT")); // top right
+        choose(x, q, {296 + 72, 328 + 10}, QStringLiteral("LIB")); // centre
+        choose(x, q, {288 + 72, 496 + 10}, QStringLiteral("CAS")); // bottom
+        choose(x, q, {104 + 72, 120 + 10}, QStringLiteral("STU")); // top left
+        break;
+    case 5: {
+        // The attributes in the list's order, each to its entity's list
+        // (1 STUDENTE, 2 AUTORE, 3 LIBRO, 4 CASA EDITRICE); the first is
+        // dragged each time.
+        dragFirstInto(x, q, {3, 4, 1, 1, 3, 1, 2, 2, 4, 1, 4, 3});
         break;
     }
     }

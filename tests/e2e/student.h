@@ -33,7 +33,9 @@ class Running
 public:
     // `extra` adds to or overrides the computer's environment (a scale
     // factor, the accessibility bus).
-    Running(const XSession &x, const Computer &computer, const QProcessEnvironment &extra = {});
+    // `program` runs another name of the program (a link named 313...).
+    Running(const XSession &x, const Computer &computer, const QProcessEnvironment &extra = {},
+            const QString &program = {});
     ~Running();
     bool started() { return m_process.waitForStarted(10000); }
     qint64 pid() const { return m_process.processId(); }
@@ -66,9 +68,12 @@ bool closeAway(const XSession &x, qulonglong window);
 
 // The login: the student and the computer chosen in the lists, OK and
 // "Sì". False if a window did not come or go.
-bool signIn(const XSession &x, const QString &student, const QString &computer);
+bool signIn(const XSession &x, const QString &student, const QString &computer,
+            const QString &loginTitle = LoginTitle);
 // The right answers given in question window `n`, not yet confirmed.
 void fillRight(const XSession &x, int n, qulonglong window);
+// The same for the sample exercise, test 313 (its designs keep 312's places).
+void fillRightLibrary(const XSession &x, int n, qulonglong window);
 // OK, or for questions 2 and 4 the close box, as a student may confirm.
 bool confirm(const XSession &x, int n, qulonglong window);
 // The five questions answered rightly; question 5 by drags of every

@@ -32,6 +32,14 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/applications/registro-verifiche.desktop
 ./usr/share/doc/progettazione-db/changelog.Debian.gz
 ./usr/share/doc/progettazione-db/copyright
+./usr/share/doc/progettazione-db/examples/313-biblioteca/domanda1.png
+./usr/share/doc/progettazione-db/examples/313-biblioteca/domanda4.png
+./usr/share/doc/progettazione-db/examples/313-biblioteca/frmdomanda1.ui
+./usr/share/doc/progettazione-db/examples/313-biblioteca/frmdomanda2.ui
+./usr/share/doc/progettazione-db/examples/313-biblioteca/frmdomanda3.ui
+./usr/share/doc/progettazione-db/examples/313-biblioteca/frmdomanda4.ui
+./usr/share/doc/progettazione-db/examples/313-biblioteca/frmdomanda5.ui
+./usr/share/doc/progettazione-db/examples/313-biblioteca/verifica.txt
 ./usr/share/icons/hicolor/128x128/apps/312ProgettazioneDB.png
 ./usr/share/icons/hicolor/128x128/apps/registro-verifiche.png
 ./usr/share/icons/hicolor/16x16/apps/312ProgettazioneDB.png

@@ -1,9 +1,12 @@
 #include "app/module1.h"
+#include "app/runexercise.h"
+#include "exercise/builtin.h"
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "platform/program.h"
 #include "register/make.h"
 #include "register/registro.h"
+#include "teacher/exercises.h"
 #include "tests/register/pgserver.h"
 #include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
@@ -136,6 +139,11 @@ private slots:
     void emptyClassList();
     void lookup_data();
     void lookup();
+    void exerciseFromTheRegister_data() { RegisterFixture::bothEngines(); }
+    void exerciseFromTheRegister();
+    void faultyExerciseEndsTheProgram_data() { RegisterFixture::bothEngines(); }
+    void faultyExerciseEndsTheProgram();
+    void unreadableExerciseEndsTheProgram();
     void lockedTestEndsTheProgram_data() { RegisterFixture::bothEngines(); }
     void lockedTestEndsTheProgram();
     void otherFailuresEndTheChecksSilently_data();
@@ -345,6 +353,100 @@ void TestPreparaVerifica::lookup()
         QVERIFY(boxes.shown[0].icon == MessageBox::Icon::Exclamation);
     }
     QCOMPARE(nameList(), demoEntries());
+}
+
+namespace {
+// The built-in exercise as another test's pack, a design spoilt when asked.
+Exercise::Pack packFor(const QString &code, bool withFault = false)
+{
+    Exercise::Pack pack = Exercise::builtIn();
+    pack.code = code;
+    if (withFault) {
+        QByteArray &design = pack.files[QStringLiteral("frmdomanda2.ui")];
+        design = QByteArray(design).replace(
+            "</ui>", "<connections><connection><sender>cmdOK</sender><signal>clicked()</signal>"
+                     "<receiver>frmDomanda2</receiver><slot>close()</slot></connection>"
+                     "</connections></ui>");
+    }
+    return pack;
+}
+
+// The register as the teacher's tools name it: the file, or the server's URI as its owner.
+QString teachersSource(const RegisterFixture &fx)
+{
+    const QString connection = fx.teachersPrimary();
+    const QString key = QStringLiteral("Data Source=");
+    return connection.mid(connection.indexOf(key) + key.size());
+}
+} // namespace
+
+// 312 runs its own exercise whatever the register holds; another test runs its
+// pack; a test without one runs the built-in exercise.
+void TestPreparaVerifica::exerciseFromTheRegister()
+{
+    QFETCH(bool, server);
+    RegisterFixture fx;
+    fx.makePrimary(RegisterFixture::engineOf(server));
+    TeacherExercises::store(teachersSource(fx), 314, packFor(QStringLiteral("314")));
+    // Not a pack at all: read, it would end the run.
+    fx.execPrimary({server ? QStringLiteral("INSERT INTO Esercizi VALUES (312, '1', '\\x00')")
+                           : QStringLiteral("INSERT INTO Esercizi VALUES (312, '1', X'00')")});
+    const struct
+    {
+        const char *exe;
+        const char *code;
+    } cases[] = {{"312ProgettazioneDB", "312"}, {"314Noleggio", "314"}, {"315Prova", "312"}};
+    for (const auto &c : cases) {
+        Gui::freshRun();
+        Program::setExeName(QString::fromUtf8(c.exe));
+        Boxes boxes;
+        Module1::preparaVerifica();
+        QCOMPARE(Module1::exercisePack().code, QString::fromUtf8(c.code));
+        QCOMPARE(Module1::exerciseModel().questions.size(), 5);
+    }
+}
+
+void TestPreparaVerifica::faultyExerciseEndsTheProgram()
+{
+    QFETCH(bool, server);
+    RegisterFixture fx;
+    fx.makePrimary(RegisterFixture::engineOf(server));
+    TeacherExercises::store(teachersSource(fx), 314, packFor(QStringLiteral("314"), true));
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VUVA_EXE_NAME"), QStringLiteral("314Noleggio"));
+    const Child::Result r = Child::start(QStringLiteral("main"), env, {}, 20000);
+    QCOMPARE(r.exitCode, int(Program::ExitCode::BadExercise));
+    const QString out = QString::fromUtf8(r.out);
+    QVERIFY2(out.startsWith(QStringLiteral("BOX 2|VuvaDuruzozaziv|L'esercizio della verifica 314 "
+                                           "nel registro ha un errore e non si può fare:\r\n"
+                                           "frmdomanda2.ui:")),
+             qPrintable(out));
+    QVERIFY2(out.endsWith(QStringLiteral(": le connessioni non sono ammesse\r\nAvvisate il "
+                                         "docente.\n")),
+             qPrintable(out));
+    QCOMPARE(fx.columnPrimary(QStringLiteral("SELECT count(*) FROM Valutazioni")),
+             QVariantList({0}));
+}
+
+// A pack the classroom cannot read is not taken for no pack: 314 never runs
+// 312's exercise in its place.
+void TestPreparaVerifica::unreadableExerciseEndsTheProgram()
+{
+    RegisterFixture fx;
+    fx.makePrimary(RegisterFixture::Engine::Server);
+    TeacherExercises::store(teachersSource(fx), 314, packFor(QStringLiteral("314")));
+    fx.execPrimary({QStringLiteral("REVOKE EXECUTE ON FUNCTION public.esercizio_verifica(integer) "
+                                   "FROM registro_aula")});
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VUVA_EXE_NAME"), QStringLiteral("314Noleggio"));
+    const Child::Result r = Child::start(QStringLiteral("main"), env, {}, 20000);
+    QCOMPARE(r.exitCode, int(Program::ExitCode::BadExercise));
+    const QString out = QString::fromUtf8(r.out);
+    QVERIFY2(out.startsWith(QStringLiteral("BOX 2|VuvaDuruzozaziv|L'esercizio della verifica 314 "
+                                           "nel registro ha un errore e non si può fare:\r\n"
+                                           "registro:0: ")),
+             qPrintable(out));
+    QVERIFY2(!out.contains(QStringLiteral("LOGIN")), qPrintable(out));
 }
 
 void TestPreparaVerifica::lockedTestEndsTheProgram()

@@ -399,6 +399,19 @@ void TestServerSecurity::classroomLogin_data()
         << "ALTER FUNCTION public.registra_valutazione(integer, integer, date, integer, text, "
            "text) SECURITY INVOKER"
         << denied << "";
+    QTest::newRow("read a test's exercise through the function")
+        << "SELECT public.esercizio_verifica(314)"
+        << ""
+        << "esercizio_verifica";
+    QTest::newRow("read the exercises") << "SELECT * FROM Esercizi" << denied << "";
+    QTest::newRow("add an exercise")
+        << "INSERT INTO Esercizi VALUES (315, '1', 'x')" << denied << "";
+    QTest::newRow("change an exercise") << "UPDATE Esercizi SET Pacchetto = 'x'" << denied << "";
+    QTest::newRow("remove the exercises") << "DELETE FROM Esercizi" << denied << "";
+    QTest::newRow("replace the exercise's function")
+        << "CREATE OR REPLACE FUNCTION public.esercizio_verifica(integer) RETURNS bytea "
+           "LANGUAGE sql AS 'SELECT NULL::bytea'"
+        << denied << "";
     QTest::newRow("lift the connection limit")
         << "ALTER ROLE aula CONNECTION LIMIT -1" << denied << "";
     QTest::newRow("become a teacher") << "SET ROLE prof" << denied << "";
@@ -417,7 +430,8 @@ void TestServerSecurity::classroomLogin()
         m_shared = std::make_unique<RegisterFixture>();
         m_shared->makePrimary(RegisterFixture::Engine::Server);
         m_shared->execPrimary({"INSERT INTO Valutazioni VALUES (101, 312, '2008-03-05', 57, "
-                               "'14', 'segreto')"});
+                               "'14', 'segreto')",
+                               "INSERT INTO Esercizi VALUES (314, '1', 'pacchetto')"});
     }
     const RegisterFixture &fx = *m_shared;
     StudentSession student(fx.database());
@@ -430,6 +444,10 @@ void TestServerSecurity::classroomLogin()
     QVERIFY(fx.columnPrimary("SELECT count(*) FROM Valutazioni WHERE NOT (IdAlunno = 101 AND "
                              "Punteggio = 57) AND NOT (IdAlunno = 102 AND Punteggio = 80)") ==
             QVariantList{0});
+    // Nor does anyone but the teachers change an exercise.
+    QVERIFY(fx.columnPrimary("SELECT count(*) FROM Esercizi WHERE IdVerifica = 313 OR "
+                             "(IdVerifica = 314 AND Pacchetto = 'pacchetto')") == QVariantList{2});
+    QVERIFY(fx.columnPrimary("SELECT count(*) FROM Esercizi") == QVariantList{2});
 }
 
 void TestServerSecurity::poisonedSettingsChangeNothing_data()

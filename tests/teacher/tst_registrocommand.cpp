@@ -225,7 +225,7 @@ void TestRegistroCommand::teacherVerbs()
              QStringLiteral("312\tsbloccata\tCatasto dei terreni: terreni, proprietari, comuni e "
                             "colture pag 120 n 4\n"
                             "313\tbloccata\tBiblioteca scolastica: libri, autori e prestiti pag "
-                            "124 n 7\n"
+                            "124 n 7\tpacchetto\n"
                             "314\tsbloccata\tNoleggio di biciclette: mezzi, clienti e noleggi pag "
                             "126 n 2\n"));
 
