@@ -1,6 +1,7 @@
 #include "teacher/answerkey.h"
 
 #include "core/answers.h"
+#include "core/numbers.h"
 
 #include <QFile>
 #include <QHash>
@@ -98,20 +99,27 @@ Question fromDesign(int number, const QByteArray &ui)
     // within a row the first marked option in the order Option1, Option2, ...
     QMap<int, QMap<QString, const Widget *>> rows;
     QMap<int, const Widget *> lists;
+    QMap<int, QString> labels;
     for (const Widget &w : all) {
         if (isOption(w))
             rows[indexOf(w.parent)].insert(w.name, &w);
         else if (w.kind == u"QComboBox" && !w.itemData.isEmpty())
             lists.insert(indexOf(w.name), &w);
+        else if (w.kind == u"QLabel" && w.name.startsWith(u"Label2_"))
+            labels.insert(indexOf(w.name), w.text);
     }
-    for (const auto &row : rows) {
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
         QString right;
-        for (const Widget *option : row)
+        double mark = 0;
+        for (const Widget *option : *row)
             if (!option->tag.isEmpty()) {
                 right = option->text;
+                mark = Numbers::leadingNumber(option->tag);
                 break;
             }
         q.right.append(right);
+        q.marks.append(mark);
+        q.labels.append(labels.value(row.key()));
     }
     for (const Widget *list : lists) {
         q.lists = true;
@@ -121,8 +129,37 @@ Question fromDesign(int number, const QByteArray &ui)
             if (data.value(i).trimmed() == u"1")
                 right = list->items[i];
         q.right.append(right);
+        q.marks.append(Numbers::leadingNumber(list->tag));
+        q.labels.append(QString());
     }
     return q;
+}
+
+Attributes attributesFromDesign(const QByteArray &ui)
+{
+    Attributes a;
+    QMap<int, QString> titles;
+    for (const Widget &w : widgets(ui)) {
+        if (w.kind == u"QLabel" && w.name.startsWith(u"lblentita_"))
+            titles.insert(indexOf(w.name), w.text);
+        else if (w.kind == u"QListWidget" && indexOf(w.name) == 0)
+            for (const QString &item : w.items)
+                a.items.append({item.section(u'\t', 0, 0), item.trimmed().right(1).toInt()});
+    }
+    // List 4 (COMUNE) stands under title 5, the hidden list 5 under title 4.
+    for (const int title : {0, 1, 2, 3, 5, 4})
+        a.places.append(titles.value(title));
+    return a;
+}
+
+const Attributes &attributes()
+{
+    static const Attributes read = [] {
+        initAnswerKey();
+        QFile ui(QStringLiteral(":/answerkey/frmdomanda5.ui"));
+        return ui.open(QIODevice::ReadOnly) ? attributesFromDesign(ui.readAll()) : Attributes();
+    }();
+    return read;
 }
 
 const QList<Question> &questions()

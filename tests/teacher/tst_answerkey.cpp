@@ -2,6 +2,7 @@
 #include "core/answers.h"
 #include "teacher/answerkey.h"
 #include "teacher/classresults.h"
+#include "teacher/gradebook.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "tests/teacher/answerstrings.h"
@@ -123,6 +124,11 @@ void TestAnswerKey::keyIsTheWindows()
     QCOMPARE(right, wrongGroup < 0);
     const QString answer = Answers::split(Module1::StringaSoluzione).at(question - 1);
     QCOMPARE(AnswerKey::fullyRight(key, answer), wrongGroup < 0);
+    // The gradebook's points are the window's own.
+    const Gradebook::Question scored =
+        Gradebook::score(Gradebook::designKey(), Module1::StringaSoluzione, {})[question - 1];
+    QCOMPARE(Gradebook::pointsText(scored),
+             w.control<QLabel>(QStringLiteral("lblESITO"))->text() + u'/' + w.tag());
 }
 
 void TestAnswerKey::fullyRight_data()

@@ -1,0 +1,126 @@
+#include "teacher/gradebook.h"
+#include "tests/support/coretestmain.h"
+#include "tests/teacher/answerstrings.h"
+
+#include <QTest>
+
+using namespace AnswerStrings;
+
+namespace {
+// "2/2 7/7 ..." for the five questions.
+QString pointsOf(const QList<Gradebook::Question> &questions)
+{
+    QStringList texts;
+    for (const Gradebook::Question &q : questions)
+        texts.append(Gradebook::pointsText(q));
+    return texts.join(u' ');
+}
+
+QString replaced(QString text, const QString &from, const QString &to)
+{
+    Q_ASSERT(text.contains(from));
+    return text.replace(from, to);
+}
+
+// Question 1 "5", question 2 with three rows right and four empty, question
+// 3 with its first row empty, question 4 "COMUNE" in every list: 10 points.
+const QString Mixed = QStringLiteral(
+    "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? §5§ - "
+    "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO DEI DUE? "
+    "Rendita  §Attributo§ Terreno  §Entità§ Codice Fiscale Province  §Nè entità, né attributo§ "
+    "Comune Proprietario  §Attributo§ Tipo di coltura  - "
+    "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
+    "TERRENO-COMUNEPROPRIETARIO-TERRENO §N : M§ TIPO DI COLTURA-TERRENO §N : M§  - "
+    "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §COMUNE COMUNE COMUNE COMUNE  - "
+    "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - ");
+} // namespace
+
+class TestGradebook : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keyOfTheDesigns();
+    void points_data();
+    void points();
+    void answersBesideTheKey();
+};
+
+void TestGradebook::keyOfTheDesigns()
+{
+    const Gradebook::Key &key = Gradebook::designKey();
+    QList<double> weights;
+    for (const Gradebook::QuestionKey &q : key)
+        weights.append(q.weight);
+    QCOMPARE(weights, (QList<double>{2, 7, 9, 4, 13}));
+    QCOMPARE(key[1].groups[3].label, QStringLiteral("Province"));
+    QCOMPARE(key[4].places, (QStringList{"Attributi", "PROPRIETARIO", "TIPO DI COLTURA", "TERRENO",
+                                         "COMUNE", "Ridondanze"}));
+}
+
+void TestGradebook::points_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("score");
+    QTest::addColumn<QString>("points");
+    QTest::newRow("all right") << AllRight << "100"
+                               << "2/2 7/7 9/9 4/4 13/13";
+    QTest::newRow("nothing chosen") << NothingChosen << "0"
+                                    << "0/2 0/7 0/9 0/4 0/13";
+    // 10 points in 1 to 4 and a score of 54 (19 of 35): 9 attributes placed.
+    QTest::newRow("partly right, question 5 from the score") << Mixed << "54"
+                                                             << "0/2 3/7 6/9 1/4 9/13";
+    QTest::newRow("a score below the other questions' points") << AllRight << "40"
+                                                               << "2/2 7/7 9/9 4/4 ?/13";
+    QTest::newRow("a score that is no number") << AllRight << ""
+                                               << "2/2 7/7 9/9 4/4 ?/13";
+    QTest::newRow("a row label the key lacks: 2 and 5 unknown")
+        << replaced(AllRight, QStringLiteral("Rendita  §"), QStringLiteral("Reddito  §")) << "100"
+        << "2/2 ?/7 9/9 4/4 ?/13";
+    QTest::newRow("a list item the key lacks")
+        << replaced(AllRight, QStringLiteral("§TIPO DI COLTURA TERRENO"),
+                    QStringLiteral("§VIGNETO TERRENO"))
+        << "100"
+        << "2/2 7/7 9/9 ?/4 ?/13";
+    QTest::newRow("a question missing from the string")
+        << AllRight.left(AllRight.indexOf(QStringLiteral("3.QUALE"))) << "57"
+        << "2/2 7/7 ?/9 ?/4 ?/13";
+    QTest::newRow("no string") << QString() << "0"
+                               << "?/2 ?/7 ?/9 ?/4 ?/13";
+}
+
+void TestGradebook::points()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, score);
+    QFETCH(QString, points);
+    QCOMPARE(pointsOf(Gradebook::score(Gradebook::designKey(), stored, score)), points);
+}
+
+void TestGradebook::answersBesideTheKey()
+{
+    using V = Gradebook::Verdict;
+    const QList<Gradebook::Question> q = Gradebook::score(Gradebook::designKey(), Mixed, "54");
+    QCOMPARE(q[0].answers, (QList<Gradebook::Answer>{{{}, "5", "4", V::Wrong}}));
+    QCOMPARE(q[1].answers[2], (Gradebook::Answer{"Codice Fiscale", {}, "Attributo", V::Empty}));
+    QCOMPARE(q[1].answers[5], (Gradebook::Answer{"Proprietario", "Attributo", "Entità", V::Wrong}));
+    QCOMPARE(q[2].answers[1],
+             (Gradebook::Answer{"PROPRIETARIO-TERRENO", "N : M", "N : M", V::Right}));
+    QCOMPARE(q[3].answers[2], (Gradebook::Answer{{}, "COMUNE", "COMUNE", V::Right}));
+    QCOMPARE(q[3].answers[3], (Gradebook::Answer{{}, "COMUNE", "PROPRIETARIO", V::Wrong}));
+    QVERIFY(q[4].derived);
+    QCOMPARE(q[4].answers.size(), 6);
+    QCOMPARE(q[4].answers[1], (Gradebook::Answer{"PROPRIETARIO", {}, {}, V::Empty}));
+
+    // An item selected with the keyboard is kept whole: where it stood shows.
+    const QString selected = replaced(AllRight, QStringLiteral("GIUSTE\"        - "),
+                                      QStringLiteral("GIUSTE\"  Tel\t\t\t1 NomeT\t\t\t2 "
+                                                     "CAP\t\t\t4    - "));
+    const QList<Gradebook::Answer> five =
+        Gradebook::score(Gradebook::designKey(), selected, "100")[4].answers;
+    QCOMPARE(five[1], (Gradebook::Answer{"PROPRIETARIO", "Tel", "PROPRIETARIO", V::Right}));
+    QCOMPARE(five[2], (Gradebook::Answer{"TIPO DI COLTURA", "NomeT", "TIPO DI COLTURA", V::Right}));
+    QCOMPARE(five[3], (Gradebook::Answer{"TERRENO", "CAP", "COMUNE", V::Wrong}));
+}
+
+VUVA_CORE_TEST_MAIN(TestGradebook)
+#include "tst_gradebook.moc"
