@@ -1,5 +1,6 @@
 // registro: keeps the school's register file or server, one verb at a time
 // (registro --help lists them).
+#include "cli/reopen.h"
 #include "cli/verbs.h"
 
 #include <QCoreApplication>
@@ -20,8 +21,9 @@ template <class... Verbs> std::vector<std::unique_ptr<Command>> make()
 // The verbs in the order the help lists them: a new verb is one more name here.
 const std::vector<std::unique_ptr<Command>> &verbs()
 {
-    static const auto list = make<Create, Path, ImportClass, ShowClass, AddTest, ListTests, Lock,
-                                  Unlock, Results, Reset, PendingResults, Deliver, InstallTest>();
+    static const auto list =
+        make<Create, Path, ImportClass, ShowClass, AddTest, ListTests, Lock, Unlock, Results, Reset,
+             Reopen, PendingResults, Deliver, InstallTest>();
     return list;
 }
 

@@ -123,6 +123,16 @@ void FileEngine::write(QSqlQuery &query, const QString &statement, const QVarian
     run(query, statement, values);
 }
 
+// The writers' line is kept for the whole transaction, and the file is
+// taken for writing from its start.
+void FileEngine::writeTogether(QSqlQuery &query,
+                               const QList<std::pair<QString, QVariantList>> &statements)
+{
+    FileLock writer;
+    writer.acquire(location(), busyTimeout());
+    runTogether(query, QStringLiteral("BEGIN IMMEDIATE"), statements);
+}
+
 // A bare name stands for the whole table or saved query.
 QString FileEngine::tableStatement(const QString &name)
 {

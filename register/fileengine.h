@@ -18,6 +18,8 @@ public:
     QString tableStatement(const QString &name) override;
     void run(QSqlQuery &query, const QString &statement, const QVariantList &values) override;
     void write(QSqlQuery &query, const QString &statement, const QVariantList &values) override;
+    void writeTogether(QSqlQuery &query,
+                       const QList<std::pair<QString, QVariantList>> &statements) override;
     Failure failure(Call call, const QSqlError &error) const override;
 
 private:

@@ -93,6 +93,15 @@ void Connection::execute(const QString &statement, const QVariantList &values)
     query.finish();
 }
 
+void Connection::executeTogether(const QList<std::pair<QString, QVariantList>> &statements)
+{
+    requireOpen();
+    QSqlQuery query(m_engine->database());
+    query.setForwardOnly(true);
+    m_engine->writeTogether(query, statements);
+    query.finish();
+}
+
 void Connection::close()
 {
     if (!isOpen())

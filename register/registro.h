@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The register database: an SQLite file on the school's share, opened where it
 // lies and never created, or a PostgreSQL server when the data source is a
@@ -48,6 +49,10 @@ public:
 
     // Runs a statement that returns no rows, such as an insert.
     void execute(const QString &statement, const QVariantList &values = {});
+
+    // Runs statements that change the register in one transaction: all of
+    // them, or none when one fails.
+    void executeTogether(const QList<std::pair<QString, QVariantList>> &statements);
 
     // Closes the connection and every row set still open on it.
     void close();

@@ -33,8 +33,8 @@ Run onATerminal(const QStringList &args, const QByteArray &typed)
     return {p.exitCode(), p.readAllStandardOutput(), {}};
 }
 
-const QStringList Verbs = {"create", "path",   "import-class", "class", "add-test",    "list-tests",
-                           "lock",   "unlock", "results",      "reset", "install-test"};
+const QStringList Verbs = {"create", "path",   "import-class", "class", "add-test", "list-tests",
+                           "lock",   "unlock", "results",      "reset", "reopen",   "install-test"};
 
 } // namespace
 
@@ -50,6 +50,8 @@ private slots:
     void helpFitsAndExamplesSurviveTheShell();
     void teacherVerbs_data();
     void teacherVerbs();
+    void reopenKeepsTheEarlierAttempt_data() { teacherVerbs_data(); }
+    void reopenKeepsTheEarlierAttempt();
     void installTest();
     void studentProgramCommandLine_data();
     void studentProgramCommandLine();
@@ -286,6 +288,92 @@ void TestRegistroCommand::teacherVerbs()
                     QStringLiteral("-y")});
     QCOMPARE(run.status, 0);
     QCOMPARE(rows(), 1);
+}
+
+// A second attempt: the first result goes into the history, the student's
+// program no longer finds it and stores the new one; the export shows both.
+void TestRegistroCommand::reopenKeepsTheEarlierAttempt()
+{
+    QFETCH(bool, onServer);
+    const QString file = demoRegister(onServer);
+    const QString database = file.section(u'/', -1);
+    // The student's program, as it checks for and stores a result.
+    const QString student = Registro::provider() + QStringLiteral("Data Source=") +
+                            (onServer ? server->classroomUri(database) : file);
+    const auto sit = [&](int score) {
+        Registro::Connection c;
+        c.open(student);
+        c.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, "
+                                 "NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {101, 312, QDate(2008, 3, 5 + score % 7), score, QStringLiteral("14"),
+                   QStringLiteral("risposte %1").arg(score)});
+    };
+    const auto found = [&] {
+        Registro::Connection c;
+        c.open(student);
+        Registro::RowSet rows;
+        rows.open(QStringLiteral("SELECT * FROM Valutazioni WHERE IdVerifica = ? AND IdAlunno = ?"),
+                  c, {312, 101});
+        return !rows.eof();
+    };
+    const auto owner = [&](const QString &statement) {
+        if (onServer) {
+            QCOMPARE(server->exec(database, {statement}), QString());
+        } else {
+            Registro::Connection c;
+            c.open(Registro::provider() + QStringLiteral("Data Source=") + file);
+            c.execute(statement);
+        }
+    };
+    const auto rossi = [&] {
+        QStringList rows;
+        for (const QString &line :
+             registro({QStringLiteral("results"), file, QStringLiteral("312")})
+                 .text()
+                 .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            if (line.startsWith(QStringLiteral("Alunno")) ||
+                line.startsWith(QStringLiteral("Rossi Giulia")))
+                rows << line.section(u';', 3, 3) + u'|' + line.section(u';', 10);
+        return rows;
+    };
+    sit(29);
+    QVERIFY(found());
+    const QStringList reopen = {QStringLiteral("reopen"), file, QStringLiteral("312"),
+                                QStringLiteral("101")};
+
+    // A register older than the history (a server's set-up makes it), and
+    // a history the copy cannot go into: nothing moves.
+    owner(QStringLiteral("DROP TABLE IF EXISTS ValutazioniPrecedenti"));
+    owner(QStringLiteral("CREATE TABLE ValutazioniPrecedenti (IdAlunno INTEGER)"));
+    Run run = registro(reopen + QStringList{QStringLiteral("--yes")});
+    QCOMPARE(run.status, 1);
+    QVERIFY(found());
+    owner(QStringLiteral("DROP TABLE ValutazioniPrecedenti"));
+
+    // No terminal and no --yes: nothing moves; on a terminal "s" moves it.
+    QCOMPARE(registro(reopen).status, 2);
+    run = onATerminal(reopen, "s\n");
+    QVERIFY2(run.status == 0, qPrintable(run.text()));
+    QVERIFY2(run.text().contains(QStringLiteral("nuovo tentativo concesso")),
+             qPrintable(run.text()));
+    QVERIFY(!found());
+    QCOMPARE(rossi(), (QStringList{"Punteggio|Tentativo", "29|1"}));
+
+    // The student sits it again; the new result is stored, the first kept.
+    sit(80);
+    QVERIFY(found());
+    QCOMPARE(rossi(), (QStringList{"Punteggio|Tentativo", "29|1", "80|2"}));
+    QCOMPARE(registro(reopen + QStringList{QStringLiteral("-y")}).status, 0);
+    QCOMPARE(rossi(), (QStringList{"Punteggio|Tentativo", "29|1", "80|2"}));
+    QCOMPARE(registro(reopen + QStringList{QStringLiteral("-y")}).status, 1); // nothing to move
+
+    if (onServer) {
+        // The classroom's role sees nothing of the history.
+        const QString refused = server->execAs(QStringLiteral("aula"), database,
+                                               {QStringLiteral("SELECT * FROM "
+                                                               "ValutazioniPrecedenti")});
+        QVERIFY2(refused.contains(QStringLiteral("permission denied")), qPrintable(refused));
+    }
 }
 
 // A school's other tests: a copy of the program under the test's name, which
