@@ -299,12 +299,19 @@ std::optional<ResultsTable::Result> findResult(const Access &access, qint32 test
     return resultOf(rows, student);
 }
 
-void deleteResult(const Access &access, qint32 test, qint32 student)
+namespace {
+void requireResult(const Access &access, qint32 test, qint32 student)
 {
     if (!findResult(access, test, student))
         throw Refused{QStringLiteral("nessun risultato dell'alunno %1 per la verifica %2")
                           .arg(student)
                           .arg(test)};
+}
+} // namespace
+
+void deleteResult(const Access &access, qint32 test, qint32 student)
+{
+    requireResult(access, test, student);
     Registro::Connection connection;
     open(connection, access);
     connection.execute(QStringLiteral("DELETE FROM Valutazioni WHERE IdVerifica = ? AND "
@@ -354,10 +361,7 @@ QList<QStringList> results(const Access &access, qint32 id, QStringList *badRows
 
 void reopen(const Access &access, qint32 test, qint32 student, const QDateTime &reopened)
 {
-    if (!findResult(access, test, student))
-        throw Refused{QStringLiteral("nessun risultato dell'alunno %1 per la verifica %2")
-                          .arg(student)
-                          .arg(test)};
+    requireResult(access, test, student);
     Registro::Connection connection;
     open(connection, access);
     // Copy, then delete: a result is never in neither table.
