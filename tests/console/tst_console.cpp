@@ -322,12 +322,13 @@ void TestConsole::resultsOfAClassWithSomeMissing()
     QCOMPARE(view->model()->rowCount(), 21);
     const QStringList rows = rowsOf(view->model(), {0, 1, 2, 3, 4, 5, 6, 7});
     QCOMPARE(rows[0], QStringLiteral("Rossi Giulia|101|no|||||"));
-    QCOMPARE(rows[2],
-             QStringLiteral("Bianchi Niccolò|103|sì|2026-12-18|100|7|§4§|") + AllRightAnswers[1]);
-    QCOMPARE(rows[9],
-             QStringLiteral("Moretti Luca|110|sì|2026-12-18|0|2||") + NothingChosenAnswers[1]);
-    QCOMPARE(rows[20], QStringLiteral("(non in classe)|999|sì|2026-12-18|45|altro|§4§|") +
-                           NothingChosenAnswers[1]);
+    // Each question as points over its weight; the stored answer beside it.
+    QCOMPARE(rows[2], QStringLiteral("Bianchi Niccolò|103|sì|2026-12-18|100|7|2/2|7/7"));
+    QCOMPARE(rows[9], QStringLiteral("Moretti Luca|110|sì|2026-12-18|0|2|0/2|0/7"));
+    QCOMPARE(rows[20], QStringLiteral("(non in classe)|999|sì|2026-12-18|45|altro|2/2|0/7"));
+    QCOMPARE(view->model()->index(2, 7).data(Qt::ToolTipRole).toString(), AllRightAnswers[1]);
+    QCOMPARE(page->summaryText(),
+             QStringLiteral("Media 50,0 · mediana 50,0 · massimo 100 · minimo 0"));
 
     // Sorted by score from its header, highest first.
     auto *header = view->horizontalHeader();

@@ -1,3 +1,4 @@
+#include "teacher/classresults.h"
 #include "teacher/gradebook.h"
 #include "tests/support/coretestmain.h"
 #include "tests/teacher/answerstrings.h"
@@ -43,6 +44,8 @@ private slots:
     void points_data();
     void points();
     void answersBesideTheKey();
+    void summary_data();
+    void summary();
 };
 
 void TestGradebook::keyOfTheDesigns()
@@ -120,6 +123,45 @@ void TestGradebook::answersBesideTheKey()
     QCOMPARE(five[1], (Gradebook::Answer{"PROPRIETARIO", "Tel", "PROPRIETARIO", V::Right}));
     QCOMPARE(five[2], (Gradebook::Answer{"TIPO DI COLTURA", "NomeT", "TIPO DI COLTURA", V::Right}));
     QCOMPARE(five[3], (Gradebook::Answer{"TERRENO", "CAP", "COMUNE", V::Wrong}));
+}
+
+void TestGradebook::summary_data()
+{
+    QTest::addColumn<QStringList>("scores"); // one a student of the class; "-": not handed in
+    QTest::addColumn<QString>("summary");    // handed in, scored, mean, median, highest, lowest
+    QTest::newRow("nobody yet") << QStringList{"-", "-"} << "0/2 0 0 0 0 0";
+    QTest::newRow("an even count: the median between two")
+        << QStringList{"40", "-", "100", "9", "57"} << "4/5 4 51.5 48.5 100 9";
+    QTest::newRow("an odd count, and a score that is no number")
+        << QStringList{"3", "x", "97", "60"} << "4/4 3 53.3333 60 97 3";
+}
+
+void TestGradebook::summary()
+{
+    QFETCH(QStringList, scores);
+    QFETCH(QString, summary);
+    QList<ClassResults::Line> lines;
+    for (const QString &s : scores) {
+        ClassResults::Line l;
+        l.handedIn = s != u"-";
+        l.score = l.handedIn ? s : QString();
+        lines.append(l);
+    }
+    ClassResults::Line stray; // a code the class lacks counts in no figure
+    stray.inClass = false;
+    stray.handedIn = true;
+    stray.score = QStringLiteral("1");
+    lines.append(stray);
+    const ClassResults::Summary s = ClassResults::summary(lines);
+    QCOMPARE(QStringLiteral("%1/%2 %3 %4 %5 %6 %7")
+                 .arg(s.handedIn)
+                 .arg(s.classSize)
+                 .arg(s.scored)
+                 .arg(s.mean)
+                 .arg(s.median)
+                 .arg(s.highest)
+                 .arg(s.lowest),
+             summary);
 }
 
 VUVA_CORE_TEST_MAIN(TestGradebook)
