@@ -23,17 +23,6 @@ QString replaced(QString text, const QString &from, const QString &to)
     return text.replace(from, to);
 }
 
-// Question 1 "5", question 2 with three rows right and four empty, question
-// 3 with its first row empty, question 4 "COMUNE" in every list: 10 points.
-const QString Mixed = QStringLiteral(
-    "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? §5§ - "
-    "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO DEI DUE? "
-    "Rendita  §Attributo§ Terreno  §Entità§ Codice Fiscale Province  §Nè entità, né attributo§ "
-    "Comune Proprietario  §Attributo§ Tipo di coltura  - "
-    "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
-    "TERRENO-COMUNEPROPRIETARIO-TERRENO §N : M§ TIPO DI COLTURA-TERRENO §N : M§  - "
-    "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §COMUNE COMUNE COMUNE COMUNE  - "
-    "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - ");
 } // namespace
 
 class TestGradebook : public QObject
@@ -70,7 +59,7 @@ void TestGradebook::points_data()
     QTest::newRow("nothing chosen") << NothingChosen << "0"
                                     << "0/2 0/7 0/9 0/4 0/13";
     // 10 points in 1 to 4 and a score of 54 (19 of 35): 9 attributes placed.
-    QTest::newRow("partly right, question 5 from the score") << Mixed << "54"
+    QTest::newRow("partly right, question 5 from the score") << PartlyRight << "54"
                                                              << "0/2 3/7 6/9 1/4 9/13";
     QTest::newRow("a score below the other questions' points") << AllRight << "40"
                                                                << "2/2 7/7 9/9 4/4 ?/13";
@@ -102,7 +91,8 @@ void TestGradebook::points()
 void TestGradebook::answersBesideTheKey()
 {
     using V = Gradebook::Verdict;
-    const QList<Gradebook::Question> q = Gradebook::score(Gradebook::designKey(), Mixed, "54");
+    const QList<Gradebook::Question> q =
+        Gradebook::score(Gradebook::designKey(), PartlyRight, "54");
     QCOMPARE(q[0].answers, (QList<Gradebook::Answer>{{{}, "5", "4", V::Wrong}}));
     QCOMPARE(q[1].answers[2], (Gradebook::Answer{"Codice Fiscale", {}, "Attributo", V::Empty}));
     QCOMPARE(q[1].answers[5], (Gradebook::Answer{"Proprietario", "Attributo", "Entità", V::Wrong}));
