@@ -371,6 +371,20 @@ void TestConsole::resultsOfAClassWithSomeMissing()
     if (header->sortIndicatorOrder() == Qt::AscendingOrder)
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, score);
     QCOMPARE(rowsOf(view->model(), {1}).mid(0, 3), (QStringList{"103", "999", "110"}));
+    // By a question's points, as numbers: 7/7 above 0/7, those who have not
+    // handed in below.
+    const QPoint second(header->sectionViewportPosition(7) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, second);
+    if (header->sortIndicatorOrder() == Qt::AscendingOrder)
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(rowsOf(view->model(), {7}).mid(0, 4), (QStringList{"7/7", "0/7", "0/7", ""}));
+
+    // A name typed in the search box leaves its rows only, in any case.
+    auto *search = page->findChild<QLineEdit *>(QStringLiteral("search"));
+    QTest::keyClicks(search, QStringLiteral("MORET"));
+    QCOMPARE(rowsOf(view->model(), {0}), QStringList{"Moretti Luca"});
+    search->clear();
+    QCOMPARE(view->model()->rowCount(), 21);
 
     // A result stored meanwhile shows at the next reading, with no input.
     c.fx.execPrimary({result(104, 57, QStringLiteral("5"), onlyFirstRight())});
