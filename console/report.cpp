@@ -118,7 +118,7 @@ QString results(const Heading &heading, const QList<ClassResults::Line> &lines,
                     .arg(s.lowest);
     QStringList head = {QStringLiteral("Alunno"), QStringLiteral("Codice"), QStringLiteral("Data"),
                         QStringLiteral("Punteggio")};
-    for (int q = 1; q <= Answers::Questions; ++q)
+    for (int q = 1; q <= int(Gradebook::designKey().size()); ++q)
         head.append(QStringLiteral("D%1").arg(q));
     html += Table + row(head, QStringLiteral("th"));
     for (const ClassResults::Line &l : lines) {
@@ -126,7 +126,7 @@ QString results(const Heading &heading, const QList<ClassResults::Line> &lines,
                              QString::number(l.code)};
         if (!l.handedIn) {
             cells << QStringLiteral("non consegnata") << QString();
-            for (int q = 0; q < Answers::Questions; ++q)
+            for (int q = 0; q < int(Gradebook::designKey().size()); ++q)
                 cells << QString();
         } else {
             cells << l.date.toString(QStringLiteral("dd/MM/yyyy")) << esc(l.score);

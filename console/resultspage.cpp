@@ -3,8 +3,8 @@
 #include "console/access.h"
 #include "console/chart.h"
 #include "console/studentdetail.h"
-#include "core/answers.h"
 #include "core/clock.h"
+#include "exercise/builtin.h"
 #include "platform/messagebox.h"
 #include "teacher/csv.h"
 
@@ -83,7 +83,7 @@ ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
     QStringList header = {QStringLiteral("Alunno"),     QStringLiteral("Codice"),
                           QStringLiteral("Consegnata"), QStringLiteral("Data"),
                           QStringLiteral("Punteggio"),  QStringLiteral("Computer")};
-    for (int q = 1; q <= Answers::Questions; ++q)
+    for (qsizetype q = 1; q <= Exercise::builtInModel().questions.size(); ++q)
         header.append(QStringLiteral("Domanda %1").arg(q));
     m_model->setHorizontalHeaderLabels(header);
     m_sorted = new QSortFilterProxyModel(this);
@@ -323,7 +323,7 @@ void ResultsPage::fill()
                 row.append(item);
             }
         } else {
-            for (int q = 0; q < Answers::Questions; ++q)
+            for (int q = 0; q < int(Gradebook::designKey().size()); ++q)
                 row.append(cell(QString(), -2));
         }
         if (!l.handedIn)

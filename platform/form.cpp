@@ -18,7 +18,7 @@
 namespace {
 struct Entry
 {
-    std::type_index kind;
+    std::optional<std::type_index> kind; // none for an adopted window
     Form *form;
 };
 
@@ -206,7 +206,7 @@ Form *Forms::find(std::type_index kind)
     return nullptr;
 }
 
-void Forms::add(std::type_index kind, Form *form)
+void Forms::add(std::optional<std::type_index> kind, Form *form)
 {
     registry().push_back({kind, form});
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <typeindex>
 
 // A top-level window of the program. Each kind exists once per run: it is made
@@ -58,7 +59,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
-    // Escape does what the close box does.
+    // Escape does what the close box does, where closing only closes.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -87,6 +88,16 @@ public:
 
     template <class F> static bool isLoaded() { return find(typeid(F)) != nullptr; }
 
+    // A window made by its caller (from a design read at run time), loaded
+    // as Forms::get loads one: prepared, loaded, then kept in the list.
+    template <class F> static F &adopt(F *f)
+    {
+        add(std::nullopt, f);
+        prepare(f);
+        static_cast<Form *>(f)->Form_Load();
+        return *f;
+    }
+
     static QList<Form *> loaded();
 
     // Unloads one window: it is hidden and destroyed; the next use makes it afresh.
@@ -97,7 +108,7 @@ private:
     // What the design names and the machine resolves: faces and pictures.
     static void prepare(Form *form);
     static Form *find(std::type_index kind);
-    static void add(std::type_index kind, Form *form);
+    static void add(std::optional<std::type_index> kind, Form *form);
 };
 
 // Pixels of this screen for a length in twips.

@@ -19,11 +19,20 @@ QPixmap load(const QString &path)
     return QPixmap::fromImage(image);
 }
 
+QPixmap fromPng(const QByteArray &data)
+{
+    QImage image;
+    if (!image.loadFromData(data, "PNG"))
+        qCWarning(lcRun).noquote() << QStringLiteral("immagine PNG non letta");
+    return QPixmap::fromImage(image);
+}
+
 void apply(QWidget *root)
 {
     for (QLabel *label : root->findChildren<QLabel *>()) {
         const QString path = label->property("picture").toString();
-        if (!path.isEmpty())
+        // A pack's picture is a file of the pack, which the pack's window gives it.
+        if (path.startsWith(QLatin1String(":/")))
             label->setPixmap(load(path));
     }
 }

@@ -13,8 +13,12 @@ namespace Pictures {
 // (and libjpeg) to ask whether it reads the file. A null pixmap if unreadable.
 QPixmap load(const QString &path);
 
-// Every label of `root` whose design names a picture (the dynamic property
-// "picture", a resource path) shows it.
+// A PNG file's bytes as a picture, read by the PNG reader alone; a null
+// pixmap if they are not one.
+QPixmap fromPng(const QByteArray &data);
+
+// Every label of `root` whose design names a picture of the program (the
+// dynamic property "picture", a resource path) shows it.
 void apply(QWidget *root);
 
 } // namespace Pictures

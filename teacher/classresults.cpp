@@ -11,7 +11,7 @@
 namespace ClassResults {
 namespace {
 
-Line lineOf(const ResultsTable::Result &r)
+Line lineOf(const ResultsTable::Result &r, const QStringList &headers)
 {
     Line l;
     l.code = r.student;
@@ -19,15 +19,16 @@ Line lineOf(const ResultsTable::Result &r)
     l.date = r.date;
     l.score = r.score;
     l.computer = r.computer;
-    l.answers = Answers::split(r.answers);
+    l.answers = Answers::split(r.answers, headers);
     l.stored = r.answers;
     return l;
 }
 
 } // namespace
 
-QList<Line> lines(const TeacherRegister::Sheet &sheet)
+QList<Line> lines(const TeacherRegister::Sheet &sheet, const Exercise::Model &exercise)
 {
+    const QStringList headers = exercise.headers();
     QHash<qint32, const ResultsTable::Result *> byStudent;
     for (const ResultsTable::Result &r : sheet.results)
         byStudent.insert(r.student, &r);
@@ -36,9 +37,9 @@ QList<Line> lines(const TeacherRegister::Sheet &sheet)
     for (const ResultsTable::Student &s : sheet.classList) {
         Line l;
         if (const ResultsTable::Result *r = byStudent.value(s.code))
-            l = lineOf(*r);
+            l = lineOf(*r, headers);
         else
-            l.answers = QStringList(Answers::Questions, QString());
+            l.answers = QStringList(headers.size(), QString());
         l.code = s.code;
         l.name = s.name;
         list.append(l);
@@ -47,7 +48,7 @@ QList<Line> lines(const TeacherRegister::Sheet &sheet)
     QList<Line> strays;
     for (const ResultsTable::Result &r : sheet.results)
         if (!inClass.contains(r.student)) {
-            strays.append(lineOf(r));
+            strays.append(lineOf(r, headers));
             strays.back().inClass = false;
         }
     std::stable_sort(strays.begin(), strays.end(),
@@ -90,17 +91,18 @@ Summary summary(const QList<Line> &lines)
     return s;
 }
 
-Chart chart(const QList<ResultsTable::Result> &results)
+Chart chart(const QList<ResultsTable::Result> &results, const Exercise::Model &exercise)
 {
     Chart c;
     c.results = int(results.size());
     c.scores = QList<int>(10, 0);
-    const QList<AnswerKey::Question> &key = AnswerKey::questions();
+    const QList<AnswerKey::Question> key = AnswerKey::of(exercise);
+    const QStringList headers = exercise.headers();
     QList<int> right(key.size(), 0);
     for (const ResultsTable::Result &r : results) {
-        const QStringList answers = Answers::split(r.answers);
+        const QStringList answers = Answers::split(r.answers, headers);
         for (qsizetype q = 0; q < key.size(); ++q)
-            if (AnswerKey::fullyRight(key[q], answers.value(q)))
+            if (AnswerKey::fullyRight(key[q], answers.value(key[q].number - 1)))
                 ++right[q];
         bool number = false;
         const int score = r.score.trimmed().toInt(&number);

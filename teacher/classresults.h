@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exercise/builtin.h"
 #include "teacher/teacherregister.h"
 
 #include <QDate>
@@ -26,8 +27,10 @@ struct Line
     bool operator==(const Line &) const = default;
 };
 
-// The class in its order, then results of codes the class lacks, by code.
-QList<Line> lines(const TeacherRegister::Sheet &sheet);
+// The class in its order, then results of codes the class lacks, by code;
+// the answers cut by the exercise's headers.
+QList<Line> lines(const TeacherRegister::Sheet &sheet,
+                  const Exercise::Model &exercise = Exercise::builtInModel());
 
 // How many students of the class have handed in.
 int handedIn(const QList<Line> &lines);
@@ -50,13 +53,14 @@ Summary summary(const QList<Line> &lines);
 struct Chart
 {
     int results = 0;
-    // For questions 1 to 4, the share (0 to 1) of the results with every
-    // group right; empty when there are no results.
+    // For each question with a key (AnswerKey::of), the share (0 to 1) of
+    // the results with every group right; empty when there are no results.
     QList<double> fullyRight;
     // Scores in ten bins: 0-9, 10-19, ..., 90-100.
     QList<int> scores;
 };
 
-Chart chart(const QList<ResultsTable::Result> &results);
+Chart chart(const QList<ResultsTable::Result> &results,
+            const Exercise::Model &exercise = Exercise::builtInModel());
 
 } // namespace ClassResults

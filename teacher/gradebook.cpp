@@ -2,7 +2,7 @@
 
 #include "core/answers.h"
 #include "core/numbers.h"
-#include "teacher/answerkey.h"
+#include "exercise/builtin.h"
 
 #include <QSet>
 
@@ -88,6 +88,7 @@ Question scoreGroups(const QuestionKey &key, const QString &text)
 {
     Question q{key.number, key.weight, std::nullopt, false, {}, text};
     std::optional<QStringList> chosen;
+    // A row's label, perhaps its separator, then its choice.
     if (key.kind == Kind::Options) {
         chosen = readOptions(key, text);
     } else {
@@ -130,10 +131,13 @@ Question scoreAttributes(const QuestionKey &key, const QString &text)
         const QString &item = selected[k];
         Answer a{key.places[k], item.section(u'\t', 0, 0), {}, Verdict::Empty};
         if (!item.isEmpty())
-            a.verdict = item.right(1).toInt() == k ? Verdict::Right : Verdict::Wrong;
+            a.verdict = Verdict::Wrong;
         for (const auto &[name, place] : key.attributes)
-            if (name == a.chosen)
+            if (name == a.chosen) {
                 a.right = key.places.value(place);
+                if (place == k)
+                    a.verdict = Verdict::Right;
+            }
         q.answers.append(a);
     }
     return q;
@@ -159,24 +163,41 @@ std::optional<double> pointsOfScore(const QString &score, double total)
 
 } // namespace
 
+Key keyOf(const Exercise::Model &model)
+{
+    Key key;
+    for (const Exercise::Question &q : model.questions) {
+        QuestionKey k;
+        k.number = int(key.size()) + 1;
+        k.weight = q.weight;
+        k.header = q.header;
+        switch (q.kind) {
+        case Exercise::Kind::Choice:
+        case Exercise::Kind::Grid:
+            k.kind = Kind::Options;
+            break;
+        case Exercise::Kind::Picture:
+            k.kind = Kind::Lists;
+            break;
+        case Exercise::Kind::Move:
+            k.kind = Kind::Attributes;
+            break;
+        }
+        for (const Exercise::Group &g : q.groups)
+            k.groups.append({g.label, g.rightText(), double(g.mark)});
+        for (const Exercise::Category &c : q.categories) {
+            k.places.append(c.title);
+            for (const Exercise::Item &item : c.items)
+                k.attributes.append({item.text.section(u'\t', 0, 0), item.key});
+        }
+        key.append(k);
+    }
+    return key;
+}
+
 const Key &designKey()
 {
-    static const Key key = [] {
-        Key read;
-        for (const AnswerKey::Question &q : AnswerKey::questions()) {
-            QuestionKey k{q.number, q.lists ? Kind::Lists : Kind::Options, 0, {}, {}, {}};
-            for (qsizetype g = 0; g < q.right.size(); ++g) {
-                k.groups.append({q.labels.value(g), q.right[g], q.marks.value(g)});
-                k.weight += q.marks.value(g);
-            }
-            read.append(k);
-        }
-        const AnswerKey::Attributes &a = AnswerKey::attributes();
-        if (read.size() != 4 || a.items.isEmpty())
-            return Key();
-        read.append({5, Kind::Attributes, double(a.items.size()), {}, a.places, a.items});
-        return read;
-    }();
+    static const Key key = keyOf(Exercise::builtInModel());
     return key;
 }
 
@@ -190,8 +211,10 @@ double totalWeight(const Key &key)
 
 QList<Question> score(const Key &key, const QString &stored, const QString &finalScore)
 {
-    const QStringList parts = Answers::split(stored);
-    const QStringList headers = Answers::headers();
+    QStringList headers;
+    for (const QuestionKey &q : key)
+        headers.append(q.header);
+    const QStringList parts = Answers::split(stored, headers);
     QList<Question> questions;
     double known = 0;
     int unknown = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exercise/model.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,8 +11,7 @@
 
 // A stored answers string read as a gradebook reads it: for each question the
 // points obtained over its weight, and each group's answer beside the key.
-// The key is one value handed in, so that where it comes from is one
-// function (designKey).
+// The key is one value handed in, made from the exercise's model (keyOf).
 namespace Gradebook {
 
 enum class Kind {
@@ -31,6 +32,7 @@ struct QuestionKey
     int number = 0;
     Kind kind = Kind::Options;
     double weight = 0;
+    QString header;      // what opens the question's piece of the answers string
     QList<Group> groups; // Options and Lists
     // Attributes: the lists' titles in index order, and each attribute with
     // the index of the list it belongs in.
@@ -40,8 +42,9 @@ struct QuestionKey
 
 using Key = QList<QuestionKey>;
 
-// The key the question windows carry in their designs; empty if one cannot
-// be read.
+// The key of an exercise, as its designs give it.
+Key keyOf(const Exercise::Model &model);
+// That of the built-in test.
 const Key &designKey();
 
 double totalWeight(const Key &key);

@@ -8,17 +8,17 @@
 
 namespace ResultsTable {
 
-QStringList header()
+QStringList header(const Exercise::Model &exercise)
 {
     QStringList h = {QStringLiteral("Alunno"), QStringLiteral("IdAlunno"), QStringLiteral("Data"),
                      QStringLiteral("Punteggio"), QStringLiteral("Computer")};
-    for (int q = 1; q <= Answers::Questions; ++q)
+    for (qsizetype q = 1; q <= exercise.questions.size(); ++q)
         h.append(QStringLiteral("Domanda %1").arg(q));
     return h;
 }
 
 QList<QStringList> rows(const QList<Result> &results, const QList<Student> &classList,
-                        const QList<Earlier> &earlier)
+                        const QList<Earlier> &earlier, const Exercise::Model &exercise)
 {
     QHash<qint32, qsizetype> position;
     for (qsizetype i = 0; i < classList.size(); ++i)
@@ -46,7 +46,8 @@ QList<QStringList> rows(const QList<Result> &results, const QList<Student> &clas
         return a.date < b.date;
     });
 
-    QList<QStringList> table = {header()};
+    const QStringList headers = exercise.headers();
+    QList<QStringList> table = {header(exercise)};
     if (!earlier.isEmpty())
         table.front().append(QStringLiteral("Tentativo"));
     for (const Earlier &e : all) {
@@ -55,7 +56,7 @@ QList<QStringList> rows(const QList<Result> &results, const QList<Student> &clas
         QStringList row = {at < classList.size() ? classList[at].name : QString(),
                            QString::number(r.student), r.date.toString(Qt::ISODate), r.score,
                            r.computer};
-        row.append(Answers::split(r.answers));
+        row.append(Answers::split(r.answers, headers));
         if (!earlier.isEmpty())
             row.append(QString::number(e.attempt));
         table.append(row);

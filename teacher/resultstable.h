@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exercise/builtin.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -32,18 +34,19 @@ struct Student
     QString name;
 };
 
-// "Alunno", "IdAlunno", "Data", "Punteggio", "Computer", "Domanda 1" to "Domanda 5".
-QStringList header();
+// "Alunno", "IdAlunno", "Data", "Punteggio", "Computer", then "Domanda 1" and
+// on, one for each question of the exercise.
+QStringList header(const Exercise::Model &exercise = Exercise::builtInModel());
 
 // The header, then one row per result: the students in the class list's order,
 // then results of codes the class list lacks (their name empty) by code; a
 // student's results by date. Dates as yyyy-mm-dd, which spreadsheets read in
 // every language.
-//
-// With earlier attempts a last column "Tentativo" numbers each student's
-// attempts from 1, the stored result last; each earlier one stands just
-// before its student's later ones.
+// The answers are cut by the exercise's headers. With earlier attempts a last
+// column "Tentativo" numbers each student's attempts from 1, the stored
+// result last; each earlier one stands just before its student's later ones.
 QList<QStringList> rows(const QList<Result> &results, const QList<Student> &classList,
-                        const QList<Earlier> &earlier = {});
+                        const QList<Earlier> &earlier = {},
+                        const Exercise::Model &exercise = Exercise::builtInModel());
 
 } // namespace ResultsTable

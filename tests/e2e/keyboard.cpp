@@ -72,7 +72,7 @@ bool answer(const XSession &x, int n, qulonglong q)
                        {},
                        {},
                        {}});
-        press(x, QStringLiteral("Escape")); // the close box
+        press(x, QStringLiteral("alt+F4")); // the close box
         break;
     case 3: // "N : M" at the bottom right of each row
         chooseRows(x, QStringList(3, QStringLiteral("Right Down")));
@@ -83,7 +83,7 @@ bool answer(const XSession &x, int n, qulonglong q)
             press(x, QStringLiteral("Tab"));
             choose(x, QString::fromLatin1(entry));
         }
-        press(x, QStringLiteral("Escape")); // the close box
+        press(x, QStringLiteral("alt+F4")); // the close box
         break;
     case 5: {
         // Focus order: OK, Attributi, PROPRIETARIO, TIPO DI COLTURA,

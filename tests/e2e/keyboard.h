@@ -16,7 +16,7 @@ namespace Keyboard {
 bool signIn(const XSession &x, const QString &student, const QString &computer,
             const std::function<void(qulonglong box)> &atConfirmation = {});
 // The right answers given in question window `n` and confirmed: Tab,
-// Space and Enter; Escape for the close box on questions 2 and 4; question
+// Space and Enter; Alt+F4 for the close box on questions 2 and 4; question
 // 5 by its digit keys and once by its menu.
 bool answer(const XSession &x, int n, qulonglong window);
 

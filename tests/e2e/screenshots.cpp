@@ -109,7 +109,7 @@ bool placement(const QString &size, const QString &scale, const QString &out)
         const QString file = QStringLiteral("%1/%2-x%3-domanda%4.png").arg(out, size, scale).arg(n);
         if (x.screenshot(file))
             std::printf("%s\n", qPrintable(file));
-        x.key(QStringLiteral("Escape"));
+        x.key(QStringLiteral("alt+F4")); // the close box
         if (!x.waitUntilGone(q))
             return fail("a question did not go");
     }

@@ -243,8 +243,11 @@ void TestE2eA11y::everyWindowNamedNoAnswerSpoken()
         check(QStringLiteral("^AIUTI e CONSIDERAZIONI"));
         x->key(QStringLiteral("Return"));
         QTest::qWait(300);
+        // Escape hands in nothing; the close box's keys do.
         x->activate(q);
         x->key(QStringLiteral("Escape"));
+        QVERIFY(!x->waitUntilGone(q, 500));
+        x->key(QStringLiteral("alt+F4"));
         QVERIFY(x->waitUntilGone(q));
     }
     check(QStringLiteral("^VuvaDuruzozaziv"));

@@ -101,8 +101,9 @@ private slots:
     void rightButtonSelectsWithoutPickingUp();
     void tabReachesEveryVisibleList();
     void itemsReadTheirNameOnly();
-    void enterAndEscapeConfirm_data();
-    void enterAndEscapeConfirm();
+    void enterConfirms_data();
+    void enterConfirms();
+    void escapeConfirmsNothing();
     void enterOnAnOptionConfirmsNothing();
     void optionsReadTheirRow();
 };
@@ -285,20 +286,18 @@ void TestKeyboard::itemsReadTheirNameOnly()
     QVERIFY(!carrier->text(QAccessible::Name).contains('\t'));
 }
 
-void TestKeyboard::enterAndEscapeConfirm_data()
+void TestKeyboard::enterConfirms_data()
 {
     QTest::addColumn<int>("question");
     QTest::addColumn<int>("key");
     for (int n = 1; n <= 5; ++n) {
         QTest::addRow("%d Return", n) << n << int(Qt::Key_Return);
         QTest::addRow("%d Enter", n) << n << int(Qt::Key_Enter);
-        QTest::addRow("%d Escape", n) << n << int(Qt::Key_Escape);
     }
 }
 
-// Enter on the focused OK presses it; Escape does what the close box does.
-// Either way the window is confirmed once, with its piece.
-void TestKeyboard::enterAndEscapeConfirm()
+// Enter on the focused OK presses it: the window is confirmed once, with its piece.
+void TestKeyboard::enterConfirms()
 {
     QFETCH(int, question);
     QFETCH(int, key);
@@ -316,6 +315,31 @@ void TestKeyboard::enterAndEscapeConfirm()
     QVERIFY(Module1::StringaSoluzione.startsWith(question == 1 ? "QUANTE"
                                                                : QString::number(question) + "."));
     QCOMPARE(Module1::StringaSoluzione.count(" - "), question == 1 ? 0 : 1);
+}
+
+// Escape, wherever the focus is, neither confirms nor closes a question window;
+// the close box still confirms it afterwards.
+void TestKeyboard::escapeConfirmsNothing()
+{
+    Form *forms[] = {&Forms::get<frmDomanda1>(), &Forms::get<frmDomanda2>(),
+                     &Forms::get<frmDomanda3>(), &Forms::get<frmDomanda4>(),
+                     &Forms::get<frmDomanda5>()};
+    for (Form *w : forms) {
+        Module1::StringaSoluzione.clear();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // On OK, then on the answer control Tab reaches after it.
+        w->control<QWidget>(QStringLiteral("cmdOK"))->setFocus();
+        for (int stop = 0; stop < 2; ++stop) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(Module1::StringaSoluzione.isEmpty());
+        Gui::pressCloseBox(w);
+        QVERIFY(w->isHidden());
+        QVERIFY(!Module1::StringaSoluzione.isEmpty());
+    }
 }
 
 void TestKeyboard::enterOnAnOptionConfirmsNothing()

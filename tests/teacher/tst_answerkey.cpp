@@ -1,5 +1,6 @@
 #include "app/module1.h"
 #include "core/answers.h"
+#include "exercise/builtin.h"
 #include "teacher/answerkey.h"
 #include "teacher/classresults.h"
 #include "teacher/gradebook.h"
@@ -122,7 +123,9 @@ void TestAnswerKey::keyIsTheWindows()
     w.valutaDomanda();
     const bool right = w.control<QLabel>(QStringLiteral("lblESITO"))->text() == w.tag();
     QCOMPARE(right, wrongGroup < 0);
-    const QString answer = Answers::split(Module1::StringaSoluzione).at(question - 1);
+    const QString answer =
+        Answers::split(Module1::StringaSoluzione, Exercise::builtInModel().headers())
+            .at(question - 1);
     QCOMPARE(AnswerKey::fullyRight(key, answer), wrongGroup < 0);
     // The gradebook's points are the window's own.
     const Gradebook::Question scored =
@@ -153,7 +156,7 @@ void TestAnswerKey::fullyRight()
 {
     QFETCH(QString, stored);
     QFETCH(QList<bool>, right);
-    const QStringList answers = Answers::split(stored);
+    const QStringList answers = Answers::split(stored, Exercise::builtInModel().headers());
     QList<bool> got;
     for (int q = 0; q < 4; ++q)
         got.append(AnswerKey::fullyRight(AnswerKey::questions().at(q), answers[q]));

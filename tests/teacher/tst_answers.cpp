@@ -1,5 +1,6 @@
 #include "app/module1.h"
 #include "core/answers.h"
+#include "exercise/builtin.h"
 #include "platform/form.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
@@ -46,7 +47,7 @@ void TestAnswers::split()
 {
     QFETCH(QString, stored);
     QFETCH(QStringList, answers);
-    QCOMPARE(Answers::split(stored), answers);
+    QCOMPARE(Answers::split(stored, Exercise::builtInModel().headers()), answers);
 }
 
 void TestAnswers::headersAreTheWindows()
@@ -59,11 +60,12 @@ void TestAnswers::headersAreTheWindows()
     QuestionForm *windows[] = {&Forms::get<frmDomanda1>(), &Forms::get<frmDomanda2>(),
                                &Forms::get<frmDomanda3>(), &Forms::get<frmDomanda4>(),
                                &Forms::get<frmDomanda5>()};
-    for (int q = 0; q < Answers::Questions; ++q) {
+    const QStringList headers = Exercise::builtInModel().headers();
+    QCOMPARE(headers.size(), 5);
+    for (int q = 0; q < 5; ++q) {
         const qsizetype from = Module1::StringaSoluzione.size();
         windows[q]->valutaDomanda();
-        QCOMPARE(Module1::StringaSoluzione.mid(from, Answers::headers().at(q).size()),
-                 Answers::headers().at(q));
+        QCOMPARE(Module1::StringaSoluzione.mid(from, headers.at(q).size()), headers.at(q));
     }
     QCOMPARE(Module1::StringaSoluzione, NothingChosen);
 }

@@ -343,7 +343,7 @@ void TestTeacherVerbs::resultsSeparatorAndEmpty()
     QCOMPARE(run.status, 0);
     table = Csv::read(run.out);
     QCOMPARE(table.rows.size(), 1);
-    QCOMPARE(table.rows[0].fields.size(), 5 + Answers::Questions);
+    QCOMPARE(table.rows[0].fields.size(), 5 + 5); // five fields, five questions
 
     const struct
     {

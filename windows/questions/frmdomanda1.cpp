@@ -4,9 +4,13 @@
 
 #include "windows/questions/answerpieces.h"
 
+#include <QIcon>
+
 frmDomanda1::frmDomanda1()
 {
     ui.setupUi(this);
+    // The design names its icon as a file of its pack.
+    setWindowIcon(QIcon(QStringLiteral(":/assets/domanda1.png")));
     DesignStyle::apply(this);
     connectContract(true);
 }

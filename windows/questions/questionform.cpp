@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -71,6 +72,17 @@ void QuestionForm::closeEvent(QCloseEvent *event)
     event->ignore();
     if (isVisible())
         cmdOK_Click();
+}
+
+void QuestionForm::keyPressEvent(QKeyEvent *event)
+{
+    // A key pressed by mistake must not hand in the question for good; the
+    // close box, Alt+F4 and OK still do.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    Form::keyPressEvent(event);
 }
 
 void QuestionForm::showEvent(QShowEvent *event)

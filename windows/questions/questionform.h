@@ -30,6 +30,8 @@ protected:
 
     void Form_Load() override;
     void closeEvent(QCloseEvent *event) override; // Form_Unload
+    // Escape does nothing here: closing a question window confirms it.
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
