@@ -8,7 +8,6 @@
 #include "platform/messagebox.h"
 #include "teacher/csv.h"
 
-#include <QAccessible>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -64,7 +63,7 @@ ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
     m_search->setPlaceholderText(QStringLiteral("Cerca per nome"));
     m_search->setAccessibleName(QStringLiteral("Cerca uno studente per nome"));
     m_search->setClearButtonEnabled(true);
-    auto *testLabel = new QLabel(QStringLiteral("&Verifica:"));
+    auto *testLabel = new QLabel(QStringLiteral("Verifica:"));
     testLabel->setBuddy(m_choice);
     top->addWidget(testLabel);
     top->addWidget(m_choice);
@@ -73,7 +72,7 @@ ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
     top->addSpacing(16);
     top->addWidget(m_summary);
     top->addStretch();
-    auto *searchLabel = new QLabel(QStringLiteral("Ce&rca:"));
+    auto *searchLabel = new QLabel(QStringLiteral("Cerc&a:"));
     searchLabel->setBuddy(m_search);
     top->addWidget(searchLabel);
     top->addWidget(m_search);
@@ -345,10 +344,8 @@ void ResultsPage::fill()
     const QString count = handedInText();
     if (m_count->text() != count) {
         m_count->setText(count);
-        // Told to a screen reader as it changes, as the teacher sees it.
+        // A new name is told to a screen reader as it changes.
         m_count->setAccessibleName(count);
-        QAccessibleEvent changed(m_count, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
     }
     m_summary->setText(summaryText());
     emit handedInChanged(count);
@@ -436,7 +433,7 @@ void ResultsPage::deleteSelected()
 
 std::optional<ClassResults::Line> ResultsPage::selectedHandedIn() const
 {
-    const std::optional<ClassResults::Line> line = selected();
+    std::optional<ClassResults::Line> line = selected();
     if (line && line->handedIn)
         return line;
     ConsoleAccess::showFailure(
