@@ -12,16 +12,16 @@ QString enclosed(const QString &caption)
     return Section + caption + Section;
 }
 
-QStringList split(const QString &stored, const QStringList &heads)
+QStringList split(const QString &stored, const QStringList &headers)
 {
-    const qsizetype questions = heads.size();
+    const qsizetype questions = headers.size();
     // Where each header starts and where its answer starts; -1 when missing.
     QList<qsizetype> start(questions, -1);
     qsizetype from = 0;
     for (qsizetype q = 0; q < questions; ++q) {
-        start[q] = stored.indexOf(heads[q], from);
+        start[q] = stored.indexOf(headers[q], from);
         if (start[q] >= 0)
-            from = start[q] + heads[q].size();
+            from = start[q] + headers[q].size();
     }
     static const QString close = QStringLiteral(" - ");
     QStringList answers;
@@ -30,7 +30,7 @@ QStringList split(const QString &stored, const QStringList &heads)
             answers.append(QString());
             continue;
         }
-        const qsizetype begin = start[q] + heads[q].size();
+        const qsizetype begin = start[q] + headers[q].size();
         qsizetype end = stored.size();
         for (qsizetype next = q + 1; next < questions; ++next)
             if (start[next] >= 0) {
