@@ -3,8 +3,12 @@
 #include "teacher/storedtext.h"
 #include "teacher/teacherregister.h"
 
+#include <QTextStream>
+
 #include <algorithm>
 #include <limits>
+
+#include <unistd.h>
 
 namespace Cli {
 
@@ -145,4 +149,52 @@ int Command::run(const QStringList &args)
     if (arguments.size() < leastArguments || arguments.size() > mostArguments)
         return fail(QStringLiteral("uso: registro %1 %2").arg(name, synopsis), 2);
     return execute(parser, arguments);
+}
+
+int Command::confirmResult(const QCommandLineParser &parser, const QStringList &arguments,
+                           const QString &question, const QString &refused, Picked &picked) const
+{
+    const auto test = testCode(arguments[1]);
+    if (!test)
+        return 2;
+    const auto student = wholeNumber(arguments[2], 0);
+    if (!student)
+        return fail(QStringLiteral("il codice dello studente \"%1\" non è un numero intero")
+                        .arg(arguments[2]),
+                    2);
+    const QString &file = arguments[0];
+    const bool yes = parser.isSet(QStringLiteral("yes"));
+    if (!yes && !::isatty(STDIN_FILENO))
+        return fail(QStringLiteral("senza un terminale per la conferma ci vuole --yes"), 2);
+
+    std::optional<ResultsTable::Result> found;
+    QString who;
+    const int status = onRegister([&] {
+        found = TeacherRegister::findResult(file, *test, *student);
+        for (const ResultsTable::Student &s : TeacherRegister::classList(file))
+            if (s.code == *student)
+                who = s.name;
+    });
+    if (status != 0)
+        return status;
+    if (!found)
+        return fail(QStringLiteral("nessun risultato dell'alunno %1 per la verifica %2")
+                        .arg(*student)
+                        .arg(*test));
+    picked = {*test, *student, {}};
+    picked.shown =
+        QStringLiteral("verifica %1 di %2 (%3): punteggio %4 del %5, computer %6")
+            .arg(QString::number(*test),
+                 who.isEmpty() ? QStringLiteral("?") : StoredText::escaped(who),
+                 QString::number(*student), StoredText::escaped(found->score),
+                 found->date.toString(Qt::ISODate), StoredText::escaped(found->computer));
+    if (yes)
+        return 0;
+    Cli::print(stdout, picked.shown + u'\n' + question + QStringLiteral(" [s/N] "));
+    std::fflush(stdout);
+    const QString answer = QTextStream(stdin).readLine().trimmed().toLower();
+    if (answer != QLatin1String("s") && answer != QLatin1String("si") &&
+        answer != QStringLiteral("sì"))
+        return fail(refused);
+    return 0;
 }

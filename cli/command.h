@@ -47,6 +47,19 @@ protected:
     // A code a program can run: three digits, as its name begins.
     std::optional<qint32> newTestCode(const QString &text) const;
 
+    // A student's result named by the arguments FILE ID ALUNNO, shown and,
+    // unless --yes, confirmed on the terminal by `question` (`refused` when
+    // the answer is no). 0 to go on with `picked` filled in, else the status
+    // to end with.
+    struct Picked
+    {
+        qint32 test = 0;
+        qint32 student = 0;
+        QString shown;
+    };
+    int confirmResult(const QCommandLineParser &parser, const QStringList &arguments,
+                      const QString &question, const QString &refused, Picked &picked) const;
+
     // Runs a step on the register, turning its failures into the one line.
     template <typename Step> int onRegister(Step step) const
     {

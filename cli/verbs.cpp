@@ -2,6 +2,7 @@
 
 #include "cli/computerverbs.h"
 #include "cli/exerciseverbs.h"
+#include "cli/reopen.h"
 
 #include "register/location.h"
 #include "register/make.h"
@@ -49,8 +50,8 @@ const std::vector<std::unique_ptr<Command>> &Cli::verbs()
 {
     static const auto list =
         make<Create, Path, ImportClass, ShowClass, AddTest, ListTests, Lock, Unlock, Results, Reset,
-             PendingResults, Deliver, InstallTest, AddComputer, RemoveComputer, ExportExercise,
-             CheckExercise, AddExercise>();
+             Reopen, PendingResults, Deliver, InstallTest, AddComputer, RemoveComputer,
+             ExportExercise, CheckExercise, AddExercise>();
     return list;
 }
 
@@ -405,50 +406,15 @@ Reset::Reset()
 
 int Reset::execute(const QCommandLineParser &parser, const QStringList &arguments)
 {
-    const auto test = testCode(arguments[1]);
-    if (!test)
-        return 2;
-    const auto student = wholeNumber(arguments[2], 0);
-    if (!student)
-        return fail(QStringLiteral("il codice dello studente \"%1\" non è un numero intero")
-                        .arg(arguments[2]),
-                    2);
-    const QString &file = arguments[0];
-    const bool yes = parser.isSet(QStringLiteral("yes"));
-    if (!yes && !::isatty(STDIN_FILENO))
-        return fail(QStringLiteral("senza un terminale per la conferma ci vuole --yes"), 2);
-
-    std::optional<ResultsTable::Result> found;
-    QString who;
-    int status = onRegister([&] {
-        found = TeacherRegister::findResult(file, *test, *student);
-        for (const ResultsTable::Student &s : TeacherRegister::classList(file))
-            if (s.code == *student)
-                who = s.name;
-    });
+    Picked picked;
+    int status = confirmResult(parser, arguments, QStringLiteral("Cancellare questo risultato?"),
+                               QStringLiteral("nulla è stato cancellato"), picked);
     if (status != 0)
         return status;
-    if (!found)
-        return fail(QStringLiteral("nessun risultato dell'alunno %1 per la verifica %2")
-                        .arg(*student)
-                        .arg(*test));
-    const QString shown =
-        QStringLiteral("verifica %1 di %2 (%3): punteggio %4 del %5, computer %6")
-            .arg(QString::number(*test),
-                 who.isEmpty() ? QStringLiteral("?") : StoredText::escaped(who),
-                 QString::number(*student), StoredText::escaped(found->score),
-                 found->date.toString(Qt::ISODate), StoredText::escaped(found->computer));
-    if (!yes) {
-        Cli::print(stdout, shown + QStringLiteral("\nCancellare questo risultato? [s/N] "));
-        std::fflush(stdout);
-        const QString answer = QTextStream(stdin).readLine().trimmed().toLower();
-        if (answer != QLatin1String("s") && answer != QLatin1String("si") &&
-            answer != QStringLiteral("sì"))
-            return fail(QStringLiteral("nulla è stato cancellato"));
-    }
-    status = onRegister([&] { TeacherRegister::deleteResult(file, *test, *student); });
+    status = onRegister(
+        [&] { TeacherRegister::deleteResult(arguments[0], picked.test, picked.student); });
     if (status == 0)
-        Cli::print(stdout, QStringLiteral("cancellato il risultato: %1\n").arg(shown));
+        Cli::print(stdout, QStringLiteral("cancellato il risultato: %1\n").arg(picked.shown));
     return status;
 }
 

@@ -61,12 +61,37 @@ ResultsChart::ResultsChart(QWidget *parent) : QWidget(parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
+    setAccessibleName(QStringLiteral("Grafico dei risultati"));
 }
 
 void ResultsChart::setChart(const ClassResults::Chart &chart)
 {
     m_chart = chart;
+    // What the bars show, for a screen reader and as the tooltip.
+    const QString values = valuesText(chart);
+    setAccessibleDescription(values);
+    setToolTip(values);
     update();
+}
+
+QString ResultsChart::valuesText(const ClassResults::Chart &chart)
+{
+    if (chart.results == 0)
+        return QStringLiteral("Ancora nessun risultato.");
+    QStringList parts;
+    parts << QStringLiteral("Domande tutte giuste su %1 consegnate:").arg(chart.results);
+    for (qsizetype q = 0; q < chart.fullyRight.size(); ++q)
+        parts << QStringLiteral("domanda %1 %2%;")
+                     .arg(q + 1)
+                     .arg(std::lround(chart.fullyRight[q] * 100));
+    parts << QStringLiteral("domanda 5 senza valore.") << QStringLiteral("Punteggi:");
+    QStringList bins;
+    for (qsizetype i = 0; i < chart.scores.size(); ++i)
+        bins << QStringLiteral("da %1 a %2: %3")
+                    .arg(i * 10)
+                    .arg(i == chart.scores.size() - 1 ? 100 : i * 10 + 9)
+                    .arg(chart.scores[i]);
+    return parts.join(u' ') + u' ' + bins.join(QStringLiteral("; ")) + u'.';
 }
 
 void ResultsChart::paintEvent(QPaintEvent *)

@@ -15,6 +15,8 @@ public:
 
     void setChart(const ClassResults::Chart &chart);
     const ClassResults::Chart &chart() const { return m_chart; }
+    // The chart's values in words, as a screen reader reads them.
+    static QString valuesText(const ClassResults::Chart &chart);
 
     QSize sizeHint() const override { return {380, 520}; }
     QSize minimumSizeHint() const override { return {300, 400}; }

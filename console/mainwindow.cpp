@@ -43,6 +43,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
                         m_pages->setCurrentWidget(m_results);
                         m_results->exportAsked();
                     });
+    file->addAction(QStringLiteral("S&tampa i risultati…"), QKeySequence::Print, m_results, [this] {
+        m_pages->setCurrentWidget(m_results);
+        m_results->printAsked();
+    });
     file->addSeparator();
     file->addAction(QStringLiteral("E&sci"), QKeySequence::Quit, qApp, &QApplication::quit);
     fillRecent();

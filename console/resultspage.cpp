@@ -2,6 +2,8 @@
 
 #include "console/access.h"
 #include "console/chart.h"
+#include "console/studentdetail.h"
+#include "core/clock.h"
 #include "exercise/builtin.h"
 #include "platform/messagebox.h"
 #include "teacher/csv.h"
@@ -13,15 +15,19 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTime>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 Q_LOGGING_CATEGORY(lcRefresh, "vuva.console.refresh", QtWarningMsg)
 
@@ -51,11 +57,26 @@ ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.25);
     m_count->setFont(big);
-    top->addWidget(new QLabel(QStringLiteral("Verifica:")));
+    m_summary = new QLabel;
+    m_summary->setObjectName(QStringLiteral("summary"));
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setPlaceholderText(QStringLiteral("Cerca per nome"));
+    m_search->setAccessibleName(QStringLiteral("Cerca uno studente per nome"));
+    m_search->setClearButtonEnabled(true);
+    auto *testLabel = new QLabel(QStringLiteral("Verifica:"));
+    testLabel->setBuddy(m_choice);
+    top->addWidget(testLabel);
     top->addWidget(m_choice);
     top->addSpacing(16);
     top->addWidget(m_count);
+    top->addSpacing(16);
+    top->addWidget(m_summary);
     top->addStretch();
+    auto *searchLabel = new QLabel(QStringLiteral("Cerc&a:"));
+    searchLabel->setBuddy(m_search);
+    top->addWidget(searchLabel);
+    top->addWidget(m_search);
     layout->addLayout(top);
 
     m_model = new QStandardItemModel(this);
@@ -68,6 +89,10 @@ ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
     m_sorted->setSourceModel(m_model);
     m_sorted->setSortRole(SortRole);
     m_sorted->setDynamicSortFilter(true);
+    m_sorted->setFilterKeyColumn(Name);
+    m_sorted->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    connect(m_search, &QLineEdit::textChanged, m_sorted,
+            &QSortFilterProxyModel::setFilterFixedString);
     m_view = new QTableView;
     m_view->setObjectName(QStringLiteral("resultsTable"));
     m_view->setModel(m_sorted);
@@ -93,10 +118,22 @@ ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
     auto *remove = new QPushButton(QStringLiteral("&Cancella il risultato…"));
     remove->setObjectName(QStringLiteral("delete"));
     auto *bigChart = new QPushButton(QStringLiteral("&Grafico in una finestra"));
+    auto *detail = new QPushButton(QStringLiteral("&Dettaglio…"));
+    detail->setObjectName(QStringLiteral("detail"));
+    auto *reopen = new QPushButton(QStringLiteral("Concedi un &nuovo tentativo…"));
+    reopen->setObjectName(QStringLiteral("reopen"));
+    auto *print = new QPushButton(QStringLiteral("S&tampa…"));
+    print->setObjectName(QStringLiteral("print"));
+    auto *pdf = new QPushButton(QStringLiteral("Salva in &PDF…"));
+    pdf->setObjectName(QStringLiteral("pdf"));
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
-    buttons->addWidget(exportButton);
+    buttons->addWidget(detail);
+    buttons->addWidget(reopen);
     buttons->addWidget(remove);
+    buttons->addWidget(exportButton);
+    buttons->addWidget(print);
+    buttons->addWidget(pdf);
     buttons->addWidget(bigChart);
     buttons->addStretch();
     buttons->addWidget(m_status);
@@ -105,13 +142,29 @@ ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
     connect(exportButton, &QPushButton::clicked, this, &ResultsPage::exportAsked);
     connect(remove, &QPushButton::clicked, this, &ResultsPage::deleteSelected);
     connect(bigChart, &QPushButton::clicked, this, &ResultsPage::showChartWindow);
+    connect(detail, &QPushButton::clicked, this, &ResultsPage::showDetail);
+    connect(reopen, &QPushButton::clicked, this, &ResultsPage::reopenSelected);
+    connect(print, &QPushButton::clicked, this, &ResultsPage::printAsked);
+    connect(pdf, &QPushButton::clicked, this, &ResultsPage::savePdfAsked);
+    connect(m_view, &QTableView::doubleClicked, this, &ResultsPage::showDetail);
+    connect(&m_watcher, &QFutureWatcher<Reading>::finished, this, [this] {
+        if (m_workerGeneration == m_generation)
+            display(m_watcher.result());
+    });
     connect(m_choice, &QComboBox::currentIndexChanged, this, [this] {
         m_lines.clear();
         m_read = false;
         refresh();
     });
     m_timer.setInterval(std::chrono::seconds(3));
-    connect(&m_timer, &QTimer::timeout, this, &ResultsPage::refresh);
+    connect(&m_timer, &QTimer::timeout, this, &ResultsPage::refreshInBackground);
+}
+
+ResultsPage::~ResultsPage()
+{
+    // The worker holds copies only; it is let finish so that no connection
+    // outlives the window.
+    m_watcher.waitForFinished();
 }
 
 void ResultsPage::setAccess(const TeacherRegister::Access &access)
@@ -164,7 +217,7 @@ void ResultsPage::setInterval(std::chrono::milliseconds interval)
 void ResultsPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    refresh();
+    refreshInBackground();
     m_timer.start();
 }
 
@@ -174,52 +227,89 @@ void ResultsPage::hideEvent(QHideEvent *event)
     m_timer.stop();
 }
 
+ResultsPage::Reading ResultsPage::read(const TeacherRegister::Access &access, qint32 test,
+                                       bool withExercise)
+{
+    // One short visit: the register is read whole and let go before the
+    // window does anything with it, so the classroom never waits on the window.
+    Reading reading;
+    QElapsedTimer visit;
+    visit.start();
+    try {
+        reading.sheet = TeacherRegister::sheet(access, test);
+        // The columns and the key are the test's own exercise's, read once per test.
+        if (withExercise)
+            reading.exercise = TeacherExercises::testModel(access, test);
+    } catch (const TeacherRegister::Refused &refused) {
+        reading.refused = refused.message;
+        return reading;
+    } catch (const Failure &failure) {
+        reading.failure = failure.description();
+        return reading;
+    }
+    qCDebug(lcRefresh, "read %lld results of test %d in %.3f ms",
+            qlonglong(reading.sheet.results.size()), test, visit.nsecsElapsed() / 1e6);
+    return reading;
+}
+
 void ResultsPage::refresh()
 {
+    ++m_generation; // a worker's reading begun before this one is older
     const qint32 id = test();
     if (id == 0 || m_access.source.isEmpty()) {
         m_lines.clear();
         m_results.clear();
+        m_earlier.clear();
         fill();
         return;
     }
-    // One short visit: the register is read whole and let go before the
-    // window does anything with it, so the classroom never waits on the window.
-    TeacherRegister::Sheet sheet;
-    QElapsedTimer visit;
-    visit.start();
-    try {
-        sheet = TeacherRegister::sheet(m_access, id);
-        // The columns and bars are the test's own exercise's, read once per test.
-        if (!m_read)
-            m_exercise = TeacherExercises::testModel(m_access, id);
-    } catch (const TeacherRegister::Refused &refused) {
-        m_status->setText(refused.message);
-        return;
-    } catch (const Failure &failure) {
-        // The next tick tries again; the table keeps what it had.
-        m_status->setText(QStringLiteral("Registro non raggiungibile alle %1: riprovo.")
-                              .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
-        qCWarning(lcRefresh) << failure.description();
+    display(read(m_access, id, !m_read));
+}
+
+void ResultsPage::refreshInBackground()
+{
+    const qint32 id = test();
+    if (id == 0 || m_access.source.isEmpty()) {
+        refresh();
         return;
     }
-    qCDebug(lcRefresh, "read %lld results of test %d in %.3f ms", qlonglong(sheet.results.size()),
-            id, visit.nsecsElapsed() / 1e6);
-    m_status->setText(QStringLiteral("Aggiornato alle %1")
-                          .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
-    const QList<ClassResults::Line> lines = ClassResults::lines(sheet, exercise());
-    if (m_read && lines == m_lines)
+    if (m_watcher.isRunning())
         return;
-    if (!m_read)
+    m_workerGeneration = ++m_generation;
+    m_watcher.setFuture(QtConcurrent::run(&ResultsPage::read, m_access, id, !m_read));
+}
+
+void ResultsPage::display(const Reading &reading)
+{
+    const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    if (reading.refused) {
+        m_status->setText(*reading.refused);
+        return;
+    }
+    if (reading.failure) {
+        // The next tick tries again; the table keeps what it had.
+        m_status->setText(QStringLiteral("Registro non raggiungibile alle %1: riprovo.").arg(now));
+        qCWarning(lcRefresh) << *reading.failure;
+        return;
+    }
+    m_status->setText(QStringLiteral("Aggiornato alle %1").arg(now));
+    if (reading.exercise) {
+        m_exercise = reading.exercise;
         setQuestionColumns();
+    }
+    const QList<ClassResults::Line> lines = ClassResults::lines(reading.sheet, exercise());
+    if (m_read && lines == m_lines && reading.sheet.earlier.size() == m_earlier.size())
+        return;
     m_read = true;
     m_lines = lines;
-    m_results = sheet.results;
+    m_results = reading.sheet.results;
+    m_earlier = reading.sheet.earlier;
     fill();
 }
 
 void ResultsPage::fill()
 {
+    const Gradebook::Key key = Gradebook::keyOf(exercise());
     const std::optional<ClassResults::Line> keep = selected();
     m_model->removeRows(0, m_model->rowCount());
     for (int i = 0; i < m_lines.size(); ++i) {
@@ -234,8 +324,16 @@ void ResultsPage::fill()
             cell(l.score, number ? QVariant(score) : QVariant(-1)),
             cell(l.computer, l.computer),
         };
-        for (const QString &answer : l.answers)
-            row.append(cell(answer, answer));
+        if (l.handedIn) {
+            for (const Gradebook::Question &q : Report::scored(l, key)) {
+                QStandardItem *item = cell(Gradebook::pointsText(q), q.points.value_or(-1));
+                item->setToolTip(q.stored);
+                row.append(item);
+            }
+        } else {
+            for (int q = 0; q < int(key.size()); ++q)
+                row.append(cell(QString(), -2));
+        }
         if (!l.handedIn)
             for (QStandardItem *item : row)
                 item->setForeground(QColor(130, 130, 130));
@@ -243,8 +341,6 @@ void ResultsPage::fill()
         m_model->appendRow(row);
     }
     m_view->resizeColumnsToContents();
-    for (int c = FirstAnswer; c < m_model->columnCount(); ++c)
-        m_view->setColumnWidth(c, std::min(m_view->columnWidth(c), 220));
     if (keep)
         for (int r = 0; r < m_sorted->rowCount(); ++r)
             if (m_sorted->index(r, Name).data(Qt::UserRole).toInt() == keep->code)
@@ -254,22 +350,26 @@ void ResultsPage::fill()
     m_chart->setChart(chart);
     if (m_chartWindow)
         m_chartWindow->setChart(chart);
-    m_count->setText(handedInText());
-    emit handedInChanged(handedInText());
+    const QString count = handedInText();
+    if (m_count->text() != count) {
+        m_count->setText(count);
+        // A new name is told to a screen reader as it changes.
+        m_count->setAccessibleName(count);
+    }
+    m_summary->setText(summaryText());
+    emit handedInChanged(count);
 }
 
-const Exercise::Model &ResultsPage::exercise() const
+QString ResultsPage::summaryText() const
 {
-    return m_exercise ? *m_exercise : Exercise::builtInModel();
-}
-
-void ResultsPage::setQuestionColumns()
-{
-    const int questions = int(exercise().questions.size());
-    m_model->setColumnCount(FirstAnswer + questions);
-    for (int q = 0; q < questions; ++q)
-        m_model->setHorizontalHeaderItem(
-            FirstAnswer + q, new QStandardItem(QStringLiteral("Domanda %1").arg(q + 1)));
+    const ClassResults::Summary s = ClassResults::summary(m_lines);
+    if (s.scored == 0)
+        return {};
+    const QLocale italian(QLocale::Italian);
+    return QStringLiteral("Media %1 · mediana %2 · massimo %3 · minimo %4")
+        .arg(italian.toString(s.mean, 'f', 1), italian.toString(s.median, 'f', 1))
+        .arg(s.highest)
+        .arg(s.lowest);
 }
 
 QString ResultsPage::handedInText() const
@@ -321,12 +421,9 @@ void ResultsPage::exportAsked()
 
 void ResultsPage::deleteSelected()
 {
-    const std::optional<ClassResults::Line> line = selected();
-    if (!line || !line->handedIn) {
-        ConsoleAccess::showFailure(
-            QStringLiteral("Scegliete nella tabella uno studente che ha consegnato."));
+    const std::optional<ClassResults::Line> line = selectedHandedIn();
+    if (!line)
         return;
-    }
     const QString name = line->inClass ? line->name : QStringLiteral("codice %1").arg(line->code);
     const QString text =
         QStringLiteral("Cancellare il risultato di %1 (%2 punti) nella verifica %3 «%4»?\n"
@@ -343,12 +440,113 @@ void ResultsPage::deleteSelected()
         refresh();
 }
 
+std::optional<ClassResults::Line> ResultsPage::selectedHandedIn() const
+{
+    std::optional<ClassResults::Line> line = selected();
+    if (line && line->handedIn)
+        return line;
+    ConsoleAccess::showFailure(
+        QStringLiteral("Scegliete nella tabella uno studente che ha consegnato."));
+    return std::nullopt;
+}
+
+Report::Heading ResultsPage::heading() const
+{
+    QString title;
+    for (const TeacherRegister::Test &t : m_tests)
+        if (t.id == test())
+            title = t.name;
+    return {test(), title, Clock::now().date(), Gradebook::keyOf(exercise())};
+}
+
+const Exercise::Model &ResultsPage::exercise() const
+{
+    return m_exercise ? *m_exercise : Exercise::builtInModel();
+}
+
+void ResultsPage::setQuestionColumns()
+{
+    const int questions = int(exercise().questions.size());
+    m_model->setColumnCount(FirstAnswer + questions);
+    for (int q = 0; q < questions; ++q)
+        m_model->setHorizontalHeaderItem(
+            FirstAnswer + q, new QStandardItem(QStringLiteral("Domanda %1").arg(q + 1)));
+}
+
+void ResultsPage::reopenSelected()
+{
+    const std::optional<ClassResults::Line> line = selectedHandedIn();
+    if (!line)
+        return;
+    const QString name = line->inClass ? line->name : QStringLiteral("codice %1").arg(line->code);
+    const QString text =
+        QStringLiteral("Concedere a %1 un nuovo tentativo della verifica %2 «%3»?\n"
+                       "Il risultato di ora (%4 punti) passa tra i tentativi precedenti, dove "
+                       "resta leggibile, e lo studente può rifare la verifica.")
+            .arg(name)
+            .arg(test())
+            .arg(heading().title, line->score);
+    if (MessageBox::show(text, MessageBox::Buttons::YesNo, MessageBox::Icon::Exclamation,
+                         ConsoleAccess::title(), MessageBox::Answer::No) != MessageBox::Answer::Yes)
+        return;
+    if (ConsoleAccess::attempt(
+            [&] { TeacherRegister::reopen(m_access, test(), line->code, Clock::now()); }))
+        refresh();
+}
+
+StudentDetail *ResultsPage::showDetail()
+{
+    const std::optional<ClassResults::Line> line = selected();
+    if (!line) {
+        ConsoleAccess::showFailure(QStringLiteral("Scegliete uno studente nella tabella."));
+        return nullptr;
+    }
+    auto *detail = new StudentDetail(heading(), *line, m_earlier, this);
+    detail->setAttribute(Qt::WA_DeleteOnClose);
+    detail->show();
+    return detail;
+}
+
+QString ResultsPage::reportHtml() const
+{
+    return Report::results(heading(), m_lines, m_earlier);
+}
+
+void ResultsPage::printAsked()
+{
+    if (test() != 0)
+        Report::preview(this, reportHtml(),
+                        QStringLiteral("Risultati della verifica %1").arg(test()));
+}
+
+bool ResultsPage::savePdf(const QString &path)
+{
+    QString error;
+    if (!Report::writePdf(reportHtml(), path, &error))
+        return ConsoleAccess::showFailure(error);
+    m_status->setText(QStringLiteral("Salvato %1").arg(path));
+    return true;
+}
+
+void ResultsPage::savePdfAsked()
+{
+    if (test() == 0)
+        return;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Salva i risultati in PDF"),
+        QStringLiteral("risultati-%1.pdf").arg(test()), QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        savePdf(path);
+}
+
 void ResultsPage::showChartWindow()
 {
     if (!m_chartWindow) {
         m_chartWindow = new ResultsChart(this);
         m_chartWindow->setWindowFlag(Qt::Window);
         m_chartWindow->resize(560, 640);
+        auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), m_chartWindow);
+        connect(close, &QShortcut::activated, m_chartWindow, &QWidget::close);
     }
     m_chartWindow->setWindowTitle(QStringLiteral("Grafico della verifica %1").arg(test()));
     m_chartWindow->setChart(m_chart->chart());

@@ -26,6 +26,32 @@ DatabaseEngine::~DatabaseEngine()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+void DatabaseEngine::runTogether(QSqlQuery &query, const QString &begin,
+                                 const QList<std::pair<QString, QVariantList>> &statements)
+{
+    QSqlDatabase db = database();
+    // A server's driver prepares every statement, and BEGIN cannot be: the
+    // driver's own transaction then.
+    if (!begin.isEmpty())
+        run(query, begin, {});
+    else if (!db.transaction())
+        throw failure(Call::Step, db.lastError());
+    try {
+        for (const auto &[statement, values] : statements) {
+            if (!values.isEmpty())
+                run(query, worded(statement), values);
+            else if (!query.exec(worded(statement))) // a server prepares no CREATE
+                throw failure(Call::Step, query.lastError());
+        }
+        query.finish();
+        if (!db.commit())
+            throw failure(Call::Step, db.lastError());
+    } catch (const Failure &) {
+        db.rollback(); // a failed one has nothing more to say
+        throw;
+    }
+}
+
 QSqlDatabase DatabaseEngine::database() const
 {
     return QSqlDatabase::database(m_name, false);

@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <utility>
 
 class QSqlDatabase;
 class QSqlError;
@@ -45,6 +46,13 @@ public:
     // Runs `statement` once for each row of values, prepared once, in one
     // transaction: every row or none.
     virtual void writeEach(const QString &statement, const QList<QVariantList> &rows);
+    // Statements that change the register together, in one transaction: all
+    // or none (Connection::executeTogether).
+    virtual void writeTogether(QSqlQuery &query,
+                               const QList<std::pair<QString, QVariantList>> &statements)
+    {
+        runTogether(query, {}, statements);
+    }
     // The failure for what the driver reported from `call`.
     virtual Failure failure(Call call, const QSqlError &error) const = 0;
 
@@ -53,6 +61,11 @@ public:
 
 protected:
     explicit DatabaseEngine(QString location);
+    // `begin` (empty: the driver's own begin), the statements, then a
+    // commit; on a failure the transaction is rolled back before the failure
+    // goes on.
+    void runTogether(QSqlQuery &query, const QString &begin,
+                     const QList<std::pair<QString, QVariantList>> &statements);
     // A Qt connection of `driver` under a name of its own, closed and removed
     // with the engine.
     QSqlDatabase addDatabase(const QString &driver);

@@ -141,6 +141,16 @@ void FileEngine::writeEach(const QString &statement, const QList<QVariantList> &
     writeEachIn(QStringLiteral("BEGIN IMMEDIATE"), statement, rows);
 }
 
+// The writers' line is kept for the whole transaction, and the file is
+// taken for writing from its start.
+void FileEngine::writeTogether(QSqlQuery &query,
+                               const QList<std::pair<QString, QVariantList>> &statements)
+{
+    FileLock writer;
+    writer.acquire(location(), busyTimeout());
+    runTogether(query, QStringLiteral("BEGIN IMMEDIATE"), statements);
+}
+
 // A bare name stands for the whole table or saved query.
 QString FileEngine::tableStatement(const QString &name)
 {

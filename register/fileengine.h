@@ -19,6 +19,8 @@ public:
     void run(QSqlQuery &query, const QString &statement, const QVariantList &values) override;
     void write(QSqlQuery &query, const QString &statement, const QVariantList &values) override;
     void writeEach(const QString &statement, const QList<QVariantList> &rows) override;
+    void writeTogether(QSqlQuery &query,
+                       const QList<std::pair<QString, QVariantList>> &statements) override;
     Failure failure(Call call, const QSqlError &error) const override;
 
 private:

@@ -99,6 +99,15 @@ void Connection::executeEach(const QString &statement, const QList<QVariantList>
     m_engine->writeEach(m_engine->worded(statement), rows);
 }
 
+void Connection::executeTogether(const QList<std::pair<QString, QVariantList>> &statements)
+{
+    requireOpen();
+    QSqlQuery query(m_engine->database());
+    query.setForwardOnly(true);
+    m_engine->writeTogether(query, statements);
+    query.finish();
+}
+
 void Connection::close()
 {
     if (!isOpen())

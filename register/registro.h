@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The register database: an SQLite file on the school's share, opened where it
 // lies and never created, or a PostgreSQL server when the data source is a
@@ -51,6 +52,10 @@ public:
     // Runs it once for each row of values, prepared once, in one transaction:
     // every row or none.
     void executeEach(const QString &statement, const QList<QVariantList> &rows);
+
+    // Runs statements that change the register in one transaction: all of
+    // them, or none when one fails.
+    void executeTogether(const QList<std::pair<QString, QVariantList>> &statements);
 
     // Closes the connection and every row set still open on it.
     void close();

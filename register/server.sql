@@ -145,3 +145,20 @@ GRANT EXECUTE ON FUNCTION
     public.valutazione_memorizzata(integer, integer, date, integer, text, text) TO registro_aula;
 GRANT USAGE ON SCHEMA public TO registro_aula;
 GRANT SELECT ON TABLE public."elencoALunni5°Attuale", public.Verifiche TO registro_aula;
+
+-- Earlier attempts: the results a teacher gave a student a new attempt after
+-- (registro reopen, the console's "Concedi un nuovo tentativo"). Only the
+-- teachers' role, its owner, reads or writes it; the classroom never sees it.
+-- The console makes it in a register set up before it existed.
+CREATE TABLE IF NOT EXISTS public.ValutazioniPrecedenti (
+    IdAlunno    INTEGER NOT NULL,
+    IdVerifica  INTEGER NOT NULL,
+    Tentativo   INTEGER NOT NULL,
+    Data        DATE,
+    Punteggio   INTEGER,
+    NumComputer TEXT,
+    Soluzione   TEXT,
+    Riaperta    TEXT,
+    UNIQUE (IdAlunno, IdVerifica, Tentativo)
+);
+REVOKE ALL ON TABLE public.ValutazioniPrecedenti FROM PUBLIC, registro_aula;

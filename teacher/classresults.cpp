@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <numeric>
 
 namespace ClassResults {
 namespace {
@@ -19,6 +20,7 @@ Line lineOf(const ResultsTable::Result &r, const QStringList &headers)
     l.score = r.score;
     l.computer = r.computer;
     l.answers = Answers::split(r.answers, headers);
+    l.stored = r.answers;
     return l;
 }
 
@@ -63,6 +65,30 @@ int handedIn(const QList<Line> &lines)
 int classSize(const QList<Line> &lines)
 {
     return int(std::count_if(lines.begin(), lines.end(), [](const Line &l) { return l.inClass; }));
+}
+
+Summary summary(const QList<Line> &lines)
+{
+    Summary s;
+    s.handedIn = handedIn(lines);
+    s.classSize = classSize(lines);
+    QList<int> scores;
+    for (const Line &l : lines) {
+        bool number = false;
+        const int score = l.score.trimmed().toInt(&number);
+        if (l.inClass && l.handedIn && number)
+            scores.append(score);
+    }
+    s.scored = int(scores.size());
+    if (scores.isEmpty())
+        return s;
+    std::sort(scores.begin(), scores.end());
+    s.lowest = scores.front();
+    s.highest = scores.back();
+    const qsizetype half = scores.size() / 2;
+    s.median = scores.size() % 2 ? scores[half] : (scores[half - 1] + scores[half]) / 2.0;
+    s.mean = std::accumulate(scores.begin(), scores.end(), 0.0) / double(scores.size());
+    return s;
 }
 
 Chart chart(const QList<ResultsTable::Result> &results, const Exercise::Model &exercise)

@@ -22,6 +22,7 @@ struct Line
     QString score;
     QString computer;
     QStringList answers; // one a question, cut as the results export cuts them
+    QString stored;      // the answers string, whole
 
     bool operator==(const Line &) const = default;
 };
@@ -34,6 +35,20 @@ QList<Line> lines(const TeacherRegister::Sheet &sheet,
 // How many students of the class have handed in.
 int handedIn(const QList<Line> &lines);
 int classSize(const QList<Line> &lines);
+
+// The class's scores: of the students of the class who handed in a score.
+struct Summary
+{
+    int handedIn = 0;
+    int classSize = 0;
+    int scored = 0; // handed in with a score that is a number
+    double mean = 0;
+    double median = 0;
+    int highest = 0;
+    int lowest = 0;
+};
+
+Summary summary(const QList<Line> &lines);
 
 struct Chart
 {

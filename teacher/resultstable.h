@@ -20,6 +20,14 @@ struct Result
     QString answers; // the stored answers string, whole
 };
 
+// A result a student was given a new attempt after: kept, numbered from 1.
+struct Earlier
+{
+    Result result;
+    int attempt = 0;
+    QString reopened; // when the new attempt was given, yyyy-mm-ddThh:mm:ss
+};
+
 struct Student
 {
     qint32 code = 0;
@@ -34,8 +42,11 @@ QStringList header(const Exercise::Model &exercise = Exercise::builtInModel());
 // then results of codes the class list lacks (their name empty) by code; a
 // student's results by date. Dates as yyyy-mm-dd, which spreadsheets read in
 // every language.
-// The answers are cut by the exercise's headers.
+// The answers are cut by the exercise's headers. With earlier attempts a last
+// column "Tentativo" numbers each student's attempts from 1, the stored
+// result last; each earlier one stands just before its student's later ones.
 QList<QStringList> rows(const QList<Result> &results, const QList<Student> &classList,
+                        const QList<Earlier> &earlier = {},
                         const Exercise::Model &exercise = Exercise::builtInModel());
 
 } // namespace ResultsTable

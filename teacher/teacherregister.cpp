@@ -146,6 +146,41 @@ QList<ClassList::Problem> conflicts(Registro::Connection &connection,
     return found;
 }
 
+const QString History = QStringLiteral("ValutazioniPrecedenti");
+
+bool hasHistory(Registro::Connection &connection, const Access &access)
+{
+    Registro::RowSet rows;
+    if (Registro::isServerUri(access.source))
+        rows.open(QStringLiteral("SELECT to_regclass('public.valutazioniprecedenti') IS NOT NULL "
+                                 "AS presente"),
+                  connection);
+    else
+        rows.open(QStringLiteral("SELECT count(*) > 0 AS presente FROM sqlite_master WHERE "
+                                 "type = 'table' AND lower(name) = lower(?)"),
+                  connection, {History});
+    return Registro::isYes(rows.value(QStringLiteral("presente")));
+}
+
+QList<ResultsTable::Earlier> readEarlier(Registro::Connection &connection, const Access &access,
+                                         qint32 test)
+{
+    QList<ResultsTable::Earlier> list;
+    if (!hasHistory(connection, access))
+        return list;
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT IdAlunno, Tentativo, Data, Punteggio, NumComputer, "
+                             "Soluzione, Riaperta FROM ") +
+                  History + QStringLiteral(" WHERE IdVerifica = ? ORDER BY IdAlunno, Tentativo"),
+              connection, {test});
+    for (; !rows.eof(); rows.moveNext())
+        if (const auto code = Registro::toCode(rows.value(QStringLiteral("IdAlunno"))))
+            list.append({resultOf(rows, *code),
+                         Registro::toCode(rows.value(QStringLiteral("Tentativo"))).value_or(0),
+                         Registro::toText(rows.value(QStringLiteral("Riaperta")))});
+    return list;
+}
+
 } // namespace
 
 void openConnection(Registro::Connection &connection, const Access &access)
@@ -337,12 +372,19 @@ std::optional<ResultsTable::Result> findResult(const Access &access, qint32 test
     return resultOf(rows, student);
 }
 
-void deleteResult(const Access &access, qint32 test, qint32 student)
+namespace {
+void requireResult(const Access &access, qint32 test, qint32 student)
 {
     if (!findResult(access, test, student))
         throw Refused{QStringLiteral("nessun risultato dell'alunno %1 per la verifica %2")
                           .arg(student)
                           .arg(test)};
+}
+} // namespace
+
+void deleteResult(const Access &access, qint32 test, qint32 student)
+{
+    requireResult(access, test, student);
     Registro::Connection connection;
     open(connection, access);
     connection.execute(QStringLiteral("DELETE FROM Valutazioni WHERE IdVerifica = ? AND "
@@ -378,6 +420,7 @@ Sheet sheet(const Access &access, qint32 id)
     }
     rows.close();
     sheet.classList = readClass(connection);
+    sheet.earlier = readEarlier(connection, access, id);
     return sheet;
 }
 
@@ -387,7 +430,35 @@ QList<QStringList> results(const Access &access, qint32 id, QStringList *badRows
     if (badRows)
         *badRows = s.badRows;
     // The answers' columns are the test's own exercise's questions.
-    return ResultsTable::rows(s.results, s.classList, TeacherExercises::testModel(access, id));
+    return ResultsTable::rows(s.results, s.classList, s.earlier,
+                              TeacherExercises::testModel(access, id));
+}
+
+void reopen(const Access &access, qint32 test, qint32 student, const QDateTime &reopened)
+{
+    requireResult(access, test, student);
+    Registro::Connection connection;
+    open(connection, access);
+    // Copy, then delete: a result is never in neither table.
+    connection.executeTogether({
+        {QStringLiteral("CREATE TABLE IF NOT EXISTS ") + History +
+             QStringLiteral(" (IdAlunno INTEGER NOT NULL, IdVerifica INTEGER NOT NULL, "
+                            "Tentativo INTEGER NOT NULL, Data DATE, Punteggio INTEGER, "
+                            "NumComputer TEXT, Soluzione TEXT, Riaperta TEXT, "
+                            "UNIQUE (IdAlunno, IdVerifica, Tentativo))"),
+         {}},
+        {QStringLiteral("INSERT INTO ") + History +
+             QStringLiteral(" (IdAlunno, IdVerifica, Tentativo, Data, Punteggio, NumComputer, "
+                            "Soluzione, Riaperta) SELECT IdAlunno, IdVerifica, (SELECT count(*) "
+                            "FROM ") +
+             History +
+             QStringLiteral(" p WHERE p.IdAlunno = ? AND p.IdVerifica = ?) + 1, Data, Punteggio, "
+                            "NumComputer, Soluzione, ? FROM Valutazioni WHERE IdVerifica = ? AND "
+                            "IdAlunno = ?"),
+         {student, test, reopened.toString(Qt::ISODate), test, student}},
+        {QStringLiteral("DELETE FROM Valutazioni WHERE IdVerifica = ? AND IdAlunno = ?"),
+         {test, student}},
+    });
 }
 
 } // namespace TeacherRegister

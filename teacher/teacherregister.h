@@ -3,6 +3,7 @@
 #include "teacher/classlist.h"
 #include "teacher/resultstable.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,8 @@ struct Sheet
     QList<ResultsTable::Student> classList;
     QList<ResultsTable::Result> results;
     QStringList badRows; // rows whose student code or date cannot be read, left out
+    // The results students were given a new attempt after, by student and attempt.
+    QList<ResultsTable::Earlier> earlier;
 };
 Sheet sheet(const Access &access, qint32 id);
 
@@ -107,5 +110,12 @@ std::optional<ResultsTable::Result> findResult(const Access &access, qint32 test
 // Deletes a student's result for a test, so that it can be sat again; a
 // Refused when there is none.
 void deleteResult(const Access &access, qint32 test, qint32 student);
+
+// Gives a student a new attempt at a test: their result moves, in one
+// transaction, into the register's history of earlier attempts (made the
+// first time it is needed), so that it stays readable and the student's
+// program no longer finds it. A Refused when there is none. `reopened` is
+// when, as the history keeps it.
+void reopen(const Access &access, qint32 test, qint32 student, const QDateTime &reopened);
 
 } // namespace TeacherRegister

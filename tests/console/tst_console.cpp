@@ -4,15 +4,18 @@
 #include "console/importdialog.h"
 #include "console/mainwindow.h"
 #include "console/resultspage.h"
+#include "console/studentdetail.h"
 #include "console/testspage.h"
 #include "platform/messagebox.h"
 #include "register/location.h"
+#include "register/registro.h"
 #include "tests/register/pgserver.h"
 #include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "tests/teacher/answerstrings.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -20,6 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -27,6 +33,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <memory>
 
@@ -112,6 +119,26 @@ QStringList rowsOf(const QAbstractItemModel *model, const QList<int> &columns)
     return rows;
 }
 
+// The text of a PDF file, as pdftotext reads it, its spacing made single.
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        qFatal("pdftotext: %s", p.readAllStandardError().constData());
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+// A result stored as the student's program stores it, through its own login.
+void sit(int student, int score, const QString &answers)
+{
+    Registro::Connection c;
+    c.open(RegisterFixture::primary());
+    c.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, "
+                             "NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
+              {student, 312, QDate(2026, 12, 19), score, QStringLiteral("9"), answers});
+}
+
 int rowOf(QTableView *view, const QString &name)
 {
     for (int r = 0; r < view->model()->rowCount(); ++r)
@@ -155,6 +182,13 @@ private slots:
     void deleteAfterConfirmation();
     void chartValues_data() { RegisterFixture::bothEngines(); }
     void chartValues();
+    void detailAgainstTheKey_data() { RegisterFixture::bothEngines(); }
+    void detailAgainstTheKey();
+    void newAttemptKeepsTheFirst_data() { RegisterFixture::bothEngines(); }
+    void newAttemptKeepsTheFirst();
+    void printedResults_data() { RegisterFixture::bothEngines(); }
+    void printedResults();
+    void chartForAScreenReader();
     void thisComputersRegister();
     void teacherRoleOnTheServer();
 };
@@ -322,12 +356,13 @@ void TestConsole::resultsOfAClassWithSomeMissing()
     QCOMPARE(view->model()->rowCount(), 21);
     const QStringList rows = rowsOf(view->model(), {0, 1, 2, 3, 4, 5, 6, 7});
     QCOMPARE(rows[0], QStringLiteral("Rossi Giulia|101|no|||||"));
-    QCOMPARE(rows[2],
-             QStringLiteral("Bianchi Niccolò|103|sì|2026-12-18|100|7|§4§|") + AllRightAnswers[1]);
-    QCOMPARE(rows[9],
-             QStringLiteral("Moretti Luca|110|sì|2026-12-18|0|2||") + NothingChosenAnswers[1]);
-    QCOMPARE(rows[20], QStringLiteral("(non in classe)|999|sì|2026-12-18|45|altro|§4§|") +
-                           NothingChosenAnswers[1]);
+    // Each question as points over its weight; the stored answer beside it.
+    QCOMPARE(rows[2], QStringLiteral("Bianchi Niccolò|103|sì|2026-12-18|100|7|2/2|7/7"));
+    QCOMPARE(rows[9], QStringLiteral("Moretti Luca|110|sì|2026-12-18|0|2|0/2|0/7"));
+    QCOMPARE(rows[20], QStringLiteral("(non in classe)|999|sì|2026-12-18|45|altro|2/2|0/7"));
+    QCOMPARE(view->model()->index(2, 7).data(Qt::ToolTipRole).toString(), AllRightAnswers[1]);
+    QCOMPARE(page->summaryText(),
+             QStringLiteral("Media 50,0 · mediana 50,0 · massimo 100 · minimo 0"));
 
     // Sorted by score from its header, highest first.
     auto *header = view->horizontalHeader();
@@ -336,6 +371,20 @@ void TestConsole::resultsOfAClassWithSomeMissing()
     if (header->sortIndicatorOrder() == Qt::AscendingOrder)
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, score);
     QCOMPARE(rowsOf(view->model(), {1}).mid(0, 3), (QStringList{"103", "999", "110"}));
+    // By a question's points, as numbers: 7/7 above 0/7, those who have not
+    // handed in below.
+    const QPoint second(header->sectionViewportPosition(7) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, second);
+    if (header->sortIndicatorOrder() == Qt::AscendingOrder)
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(rowsOf(view->model(), {7}).mid(0, 4), (QStringList{"7/7", "0/7", "0/7", ""}));
+
+    // A name typed in the search box leaves its rows only, in any case.
+    auto *search = page->findChild<QLineEdit *>(QStringLiteral("search"));
+    QTest::keyClicks(search, QStringLiteral("MORET"));
+    QCOMPARE(rowsOf(view->model(), {0}), QStringList{"Moretti Luca"});
+    search->clear();
+    QCOMPARE(view->model()->rowCount(), 21);
 
     // A result stored meanwhile shows at the next reading, with no input.
     c.fx.execPrimary({result(104, 57, QStringLiteral("5"), onlyFirstRight())});
@@ -412,6 +461,186 @@ void TestConsole::chartValues()
     QCOMPARE(chart.results, 4);
     QCOMPARE(chart.fullyRight, (QList<double>{0.75, 0.5, 0.5, 0.5}));
     QCOMPARE(chart.scores, (QList<int>{2, 0, 0, 0, 0, 0, 0, 0, 0, 2}));
+}
+
+void TestConsole::detailAgainstTheKey()
+{
+    QFETCH(bool, server);
+    Console c(server);
+    QVERIFY(c.opened);
+    c.fx.execPrimary({result(103, 54, QStringLiteral("7"), PartlyRight)});
+    ResultsPage *page = c.showResults();
+    QTRY_COMPARE(page->handedInText(), QStringLiteral("1 di 20 consegnate"));
+    const int row = rowOf(page->table(), QStringLiteral("Bianchi Niccolò"));
+    QCOMPARE(rowsOf(page->table()->model(), {6, 7, 8, 9, 10})[row],
+             QStringLiteral("0/2|3/7|6/9|1/4|9/13"));
+
+    // A double click on the row opens the student's detail.
+    page->table()->selectRow(row);
+    QTableView *view = page->table();
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    StudentDetail *detail = page->findChild<StudentDetail *>();
+    QVERIFY(detail);
+    QTRY_VERIFY(detail->isVisible());
+    const QString text = detail->text()->toPlainText().simplified();
+    // Each row as chosen, the key, and whether it is right.
+    for (const char *expected :
+         {"Domanda 1: 0/2 punti Riga Risposta data Risposta giusta Giusta Risposta 5 4 no",
+          "Domanda 2: 3/7 punti", "Rendita Attributo Attributo sì",
+          "Codice Fiscale — Attributo non data", "Proprietario Attributo Entità no",
+          "Domanda 3: 6/9 punti", "TERRENO-COMUNE — N : M non data",
+          "PROPRIETARIO-TERRENO N : M N : M sì", "Elenco 3 COMUNE COMUNE sì",
+          "Elenco 4 COMUNE PROPRIETARIO no", "Domanda 5: 9/13 punti", "non dicono in quale entità"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(expected + (u'\n' + text)));
+    // The stored string, whole.
+    QVERIFY(detail->text()->toPlainText().contains(PartlyRight));
+
+    // Escape closes it, as any dialog.
+    QTest::keyClick(detail, Qt::Key_Escape);
+    QTRY_VERIFY(!page->findChild<StudentDetail *>());
+
+    // A student who has not handed in: the detail says so.
+    page->table()->selectRow(rowOf(page->table(), QStringLiteral("Rossi Giulia")));
+    detail = page->showDetail();
+    QVERIFY(detail->text()->toPlainText().contains(QStringLiteral("Nessun risultato registrato")));
+    detail->close();
+}
+
+void TestConsole::newAttemptKeepsTheFirst()
+{
+    QFETCH(bool, server);
+    Console c(server);
+    QVERIFY(c.opened);
+    c.fx.execPrimary({result(103, 100, QStringLiteral("7"), AllRight),
+                      result(104, 54, QStringLiteral("8"), PartlyRight)});
+    ResultsPage *page = c.showResults();
+    QTRY_COMPARE(page->handedInText(), QStringLiteral("2 di 20 consegnate"));
+    const QString stored = QStringLiteral("SELECT IdAlunno FROM Valutazioni ORDER BY IdAlunno");
+    const QString history = QStringLiteral(
+        "SELECT IdAlunno || '|' || Tentativo || '|' || Punteggio FROM ValutazioniPrecedenti");
+
+    // The button, and No: nothing moves.
+    page->table()->selectRow(rowOf(page->table(), QStringLiteral("Esposito Mattia")));
+    QPushButton *reopen = page->findChild<QPushButton *>(QStringLiteral("reopen"));
+    MessageBox::presetAnswers({MessageBox::Answer::No});
+    Gui::click(reopen);
+    QVERIFY2(boxes.size() == 1 && boxes[0].contains(QStringLiteral("Esposito Mattia")) &&
+                 boxes[0].contains(QStringLiteral("54 punti")),
+             qPrintable(boxes.join(u'\n')));
+    QCOMPARE(c.fx.columnPrimary(stored), (QVariantList{103, 104}));
+
+    MessageBox::presetAnswers({MessageBox::Answer::Yes});
+    Gui::click(reopen);
+    QCOMPARE(c.fx.columnPrimary(stored), QVariantList{103});
+    QCOMPARE(c.fx.columnPrimary(history), QVariantList{"104|1|54"});
+    QCOMPARE(page->handedInText(), QStringLiteral("1 di 20 consegnate"));
+
+    // The student sits it again; the new result is stored beside the first.
+    sit(104, 97, AllRight);
+    QTRY_COMPARE_WITH_TIMEOUT(page->handedInText(), QStringLiteral("2 di 20 consegnate"), 3000);
+    QCOMPARE(c.fx.columnPrimary(stored), (QVariantList{103, 104}));
+    page->table()->selectRow(rowOf(page->table(), QStringLiteral("Esposito Mattia")));
+    StudentDetail *detail = page->showDetail();
+    const QString text = detail->text()->toPlainText().simplified();
+    const qsizetype now = text.indexOf(QStringLiteral("punteggio 97 su 100"));
+    const qsizetype before = text.indexOf(QStringLiteral("Tentativo precedente 1"));
+    QVERIFY2(now > 0 && before > now, qPrintable(text));
+    QVERIFY(text.mid(before).contains(QStringLiteral("punteggio 54 su 100")));
+    QVERIFY(text.mid(before).contains(QStringLiteral("Domanda 2: 3/7 punti")));
+    detail->close();
+
+    // The export keeps both, numbered.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("risultati.csv"));
+    QVERIFY(page->exportTo(file));
+    QFile exported(file);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QStringList esposito;
+    for (const QString &line : QString::fromUtf8(exported.readAll()).split(QStringLiteral("\r\n")))
+        if (line.startsWith(QStringLiteral("Alunno")) ||
+            line.startsWith(QStringLiteral("Esposito")))
+            esposito << line.section(u';', 3, 3) + u'|' + line.section(u';', 10);
+    QCOMPARE(esposito, (QStringList{"Punteggio|Tentativo", "54|1", "97|2"}));
+}
+
+void TestConsole::printedResults()
+{
+    QFETCH(bool, server);
+    Console c(server);
+    QVERIFY(c.opened);
+    c.fx.execPrimary({result(103, 100, QStringLiteral("7"), AllRight),
+                      result(110, 54, QStringLiteral("2"), PartlyRight)});
+    ResultsPage *page = c.showResults();
+    QTRY_COMPARE(page->handedInText(), QStringLiteral("2 di 20 consegnate"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("risultati.pdf"));
+    QVERIFY(page->savePdf(pdf));
+    const QString text = pdfText(pdf);
+    for (const char *expected :
+         {"Verifica 312 – Catasto dei terreni", "Classe di 20 studenti: 2 consegnate",
+          "Media 77 · mediana 77 · massimo 100 · minimo 54",
+          "Bianchi Niccolò 103 18/12/2026 100 2/2 7/7 9/9 4/4 13/13",
+          "Moretti Luca 110 18/12/2026 54 0/2 3/7 6/9 1/4 9/13", "Rossi Giulia 101 non consegnata"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(expected + (u'\n' + text)));
+
+    // One student's detail, as PDF too.
+    page->table()->selectRow(rowOf(page->table(), QStringLiteral("Moretti Luca")));
+    StudentDetail *detail = page->showDetail();
+    const QString one = dir.filePath(QStringLiteral("moretti.pdf"));
+    QVERIFY(detail->savePdf(one));
+    const QString detailText = pdfText(one);
+    for (const char *expected : {"Studente: Moretti Luca (codice 110)", "Domanda 3: 6/9 punti",
+                                 "Proprietario Attributo Entità no"})
+        QVERIFY2(detailText.contains(QString::fromUtf8(expected)),
+                 qPrintable(expected + (u'\n' + detailText)));
+
+    // The print preview opens from its button, on A4.
+    Gui::ModalScript script;
+    bool previewed = false;
+    script.then([&](QWidget *w) {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(w);
+        previewed = preview && preview->printer()->pageLayout().pageSize().id() == QPageSize::A4;
+        w->close();
+    });
+    Gui::click(Gui::button(detail, QStringLiteral("&Stampa…")));
+    QVERIFY(script.finished());
+    QVERIFY(previewed);
+    detail->close();
+}
+
+void TestConsole::chartForAScreenReader()
+{
+    Console c(false);
+    QVERIFY(c.opened);
+    ResultsPage *page = c.showResults();
+    QTRY_COMPARE(page->handedInText(), QStringLiteral("0 di 20 consegnate"));
+    c.fx.execPrimary({result(101, 100, QStringLiteral("1"), AllRight),
+                      result(103, 6, QStringLiteral("3"), onlyFirstRight())});
+    QTRY_COMPARE_WITH_TIMEOUT(page->handedInText(), QStringLiteral("2 di 20 consegnate"), 3000);
+    // What a screen reader reads, through Qt's accessibility.
+    auto *count = page->findChild<QLabel *>(QStringLiteral("handedIn"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(count)->text(QAccessible::Name),
+             QStringLiteral("2 di 20 consegnate"));
+    QAccessibleInterface *chartRead = QAccessible::queryAccessibleInterface(page->chart());
+    QCOMPARE(chartRead->text(QAccessible::Name), QStringLiteral("Grafico dei risultati"));
+    QCOMPARE(chartRead->text(QAccessible::Description), page->chart()->accessibleDescription());
+    QCOMPARE(page->chart()->accessibleDescription(),
+             QStringLiteral("Domande tutte giuste su 2 consegnate: domanda 1 100%; domanda 2 "
+                            "50%; domanda 3 50%; domanda 4 50%; domanda 5 senza valore. "
+                            "Punteggi: da 0 a 9: 1; da 10 a 19: 0; da 20 a 29: 0; da 30 a 39: "
+                            "0; da 40 a 49: 0; da 50 a 59: 0; da 60 a 69: 0; da 70 a 79: 0; da "
+                            "80 a 89: 0; da 90 a 100: 1."));
+
+    // The chart's own window closes with Escape.
+    page->showChartWindow();
+    ResultsChart *chart = page->chartWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(chart));
+    QCOMPARE(chart->accessibleDescription(), page->chart()->accessibleDescription());
+    chart->activateWindow();
+    QTest::keyClick(chart, Qt::Key_Escape);
+    QTRY_VERIFY(!chart->isVisible());
 }
 
 void TestConsole::thisComputersRegister()

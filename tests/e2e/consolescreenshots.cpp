@@ -99,6 +99,17 @@ bool run(const XSession &x, const QString &out)
     if (!chart)
         return fail("no chart window");
     shot("console-grafico", chart);
+    x.key(QStringLiteral("Escape")); // the chart's window closes
+    // One student's detail: the first row picked, then Dettaglio.
+    x.activate(window);
+    x.key(QStringLiteral("alt+r"));
+    QThread::msleep(300);
+    x.click(window, 80, 150);
+    x.key(QStringLiteral("alt+d"));
+    const qulonglong detail = x.waitForWindow(QStringLiteral("– verifica 312$"));
+    if (!detail)
+        return fail("no detail window");
+    shot("console-dettaglio", detail);
     return true;
 }
 } // namespace

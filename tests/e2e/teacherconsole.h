@@ -10,9 +10,12 @@
 class TeacherConsole
 {
 public:
-    TeacherConsole(const XSession &x, const Computer &computer, const QStringList &args = {});
+    // `extra` adds to the computer's environment (a screen reader's, say).
+    TeacherConsole(const XSession &x, const Computer &computer, const QStringList &args = {},
+                   const QProcessEnvironment &extra = {});
     ~TeacherConsole();
     bool started() { return m_process.waitForStarted(10000); }
+    qint64 pid() const { return m_process.processId(); }
     QString output() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
     // Whether it ended, with status 0, within `timeoutMs`.
     bool endsWell(int timeoutMs)

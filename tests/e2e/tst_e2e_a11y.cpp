@@ -1,7 +1,9 @@
 #include "register/make.h"
 #include "tests/e2e/keyboard.h"
 #include "tests/e2e/student.h"
+#include "tests/e2e/teacherconsole.h"
 #include "tests/e2e/xsession.h"
+#include "tests/teacher/answerstrings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,6 +96,7 @@ class TestE2eA11y : public QObject
 private slots:
     void initTestCase();
     void everyWindowNamedNoAnswerSpoken();
+    void consoleResultsRead();
 
 private:
     // Reads the tree once `window` shows and checks what holds everywhere:
@@ -254,6 +257,57 @@ void TestE2eA11y::everyWindowNamedNoAnswerSpoken()
     const qulonglong panel = x->waitForWindow(Student::ProgramTitle);
     QVERIFY(Student::closeAway(*x, panel));
     QCOMPARE(run->exitStatus(), 0);
+}
+
+// The teacher hears the results page: the handed-in count by its name, as
+// it changes, and the chart's values in words.
+void TestE2eA11y::consoleResultsRead()
+{
+    QTemporaryDir folder;
+    const Computer computer(folder.path());
+    QVERIFY(RegistroNuovo::create(computer.primaryFile(), true).isEmpty());
+    const auto store = [&](int student, int score, const QString &answers) {
+        return Student::exec(computer.primaryFile(),
+                             QStringLiteral("INSERT INTO Valutazioni (IdAlunno, IdVerifica, Data, "
+                                            "Punteggio, NumComputer, Soluzione) VALUES (%1, 312, "
+                                            "'2026-12-18', %2, '1', '%3')")
+                                 .arg(student)
+                                 .arg(score)
+                                 .arg(answers));
+    };
+    QVERIFY(store(101, 100, AnswerStrings::AllRight));
+    QProcessEnvironment reader;
+    reader.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+    reader.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    TeacherConsole console(*x, computer,
+                           {QStringLiteral("--verifica"), QStringLiteral("312"),
+                            QStringLiteral("--aggiornamento"), QStringLiteral("1")},
+                           reader);
+    QVERIFY(console.started());
+    const auto heard = [&](int handedIn) {
+        QJsonArray tree;
+        const QString window = TeacherConsole::title(312, handedIn, 20);
+        [&] { QVERIFY2(readTree(*x, console.pid(), window, &tree) == 0, qPrintable(window)); }();
+        QStringList found;
+        for (const QJsonObject &n : objects(tree)) {
+            if (n[u"name"].toString() == QStringLiteral("Grafico dei risultati"))
+                found << n[u"description"].toString().section(u':', 0, 1);
+            if (n[u"name"].toString().endsWith(QStringLiteral(" di 20 consegnate")) &&
+                n[u"role"].toString() == u"label")
+                found << n[u"name"].toString();
+        }
+        found.sort();
+        return found;
+    };
+    QCOMPARE(heard(1), (QStringList{"1 di 20 consegnate",
+                                    "Domande tutte giuste su 1 consegnate: domanda 1 100%; "
+                                    "domanda 2 100%; domanda 3 100%; domanda 4 100%; domanda 5 "
+                                    "senza valore. Punteggi"}));
+    QVERIFY(store(103, 0, AnswerStrings::NothingChosen));
+    QCOMPARE(heard(2), (QStringList{"2 di 20 consegnate",
+                                    "Domande tutte giuste su 2 consegnate: domanda 1 50%; "
+                                    "domanda 2 50%; domanda 3 50%; domanda 4 50%; domanda 5 "
+                                    "senza valore. Punteggi"}));
 }
 
 QTEST_GUILESS_MAIN(TestE2eA11y)

@@ -41,4 +41,17 @@ inline const QStringList NothingChosenAnswers = {
     "", "Rendita Terreno Codice Fiscale Province Comune Proprietario Tipo di coltura ",
     "TERRENO-COMUNEPROPRIETARIO-TERRENOTIPO DI COLTURA-TERRENO", "    ", "      "};
 
+// Question 1 "5", question 2 with three rows right and four empty, question
+// 3 with its first row empty, question 4 "COMUNE" in every list: 10 points;
+// with 9 attributes placed, 19 of 35: a score of 54.
+inline const QString PartlyRight = QStringLiteral(
+    "QUANTE ENTITÀ HAI INDIVIDUATO NEL DB? §5§ - "
+    "2.QUALI, TRA LE SEGUENTI DEFINIZIONI, CORRISPONDONO A ENTITÀ, ATTRIBUTI O A NESSUNO DEI DUE? "
+    "Rendita  §Attributo§ Terreno  §Entità§ Codice Fiscale Province  §Nè entità, né attributo§ "
+    "Comune Proprietario  §Attributo§ Tipo di coltura  - "
+    "3.QUALE TIPO DI ASSOCIAZIONE ESISTE TRA LE SEGUENTI ENTITÀ? "
+    "TERRENO-COMUNEPROPRIETARIO-TERRENO §N : M§ TIPO DI COLTURA-TERRENO §N : M§  - "
+    "4.COMPLETA CON I NOMI DELLE ENTITÀ E DELLE ASSOCIAZIONI §COMUNE COMUNE COMUNE COMUNE  - "
+    "5.SPOSTA GLI ATTRIBUTI NELLE  ENTITÀ GIUSTE\"        - ");
+
 } // namespace AnswerStrings

@@ -3,6 +3,7 @@
 #include "exercise/builtin.h"
 #include "teacher/answerkey.h"
 #include "teacher/classresults.h"
+#include "teacher/gradebook.h"
 #include "tests/questions/windows312.h"
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
@@ -123,6 +124,11 @@ void TestAnswerKey::keyIsTheWindows()
         Answers::split(Module1::StringaSoluzione, Exercise::builtInModel().headers())
             .at(question - 1);
     QCOMPARE(AnswerKey::fullyRight(key, answer), wrongGroup < 0);
+    // The gradebook's points are the window's own.
+    const Gradebook::Question scored =
+        Gradebook::score(Gradebook::designKey(), Module1::StringaSoluzione, {})[question - 1];
+    QCOMPARE(Gradebook::pointsText(scored),
+             w.control<QLabel>(QStringLiteral("lblESITO"))->text() + u'/' + w.tag());
 }
 
 void TestAnswerKey::fullyRight_data()
