@@ -365,184 +365,184 @@ void TestRegistroCommand::oldRegisterGetsItsIndex()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.err, QString());
     QCOMPARE(sql(indexed), QVariantList{1});
-    // A second attempt: the first result goes into the history, the student's
-    // program no longer finds it and stores the new one; the export shows both.
-    void TestRegistroCommand::reopenKeepsTheEarlierAttempt()
-    {
-        QFETCH(bool, onServer);
-        const QString file = demoRegister(onServer);
-        const QString database = file.section(u'/', -1);
-        // The student's program, as it checks for and stores a result.
-        const QString student = Registro::provider() + QStringLiteral("Data Source=") +
-                                (onServer ? server->classroomUri(database) : file);
-        const auto sit = [&](int score) {
-            Registro::Connection c;
-            c.open(student);
-            c.execute(
-                QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, "
-                               "NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
-                {101, 312, QDate(2008, 3, 5 + score % 7), score, QStringLiteral("14"),
-                 QStringLiteral("risposte %1").arg(score)});
-        };
-        const auto found = [&] {
-            Registro::Connection c;
-            c.open(student);
-            Registro::RowSet rows;
-            rows.open(
-                QStringLiteral("SELECT * FROM Valutazioni WHERE IdVerifica = ? AND IdAlunno = ?"),
-                c, {312, 101});
-            return !rows.eof();
-        };
-        const auto owner = [&](const QString &statement) {
-            if (onServer) {
-                QCOMPARE(server->exec(database, {statement}), QString());
-            } else {
-                Registro::Connection c;
-                c.open(Registro::provider() + QStringLiteral("Data Source=") + file);
-                c.execute(statement);
-            }
-        };
-        const auto rossi = [&] {
-            QStringList rows;
-            for (const QString &line :
-                 registro({QStringLiteral("results"), file, QStringLiteral("312")})
-                     .text()
-                     .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-                if (line.startsWith(QStringLiteral("Alunno")) ||
-                    line.startsWith(QStringLiteral("Rossi Giulia")))
-                    rows << line.section(u';', 3, 3) + u'|' + line.section(u';', 10);
-            return rows;
-        };
-        sit(29);
-        QVERIFY(found());
-        const QStringList reopen = {QStringLiteral("reopen"), file, QStringLiteral("312"),
-                                    QStringLiteral("101")};
+}
 
-        // A register older than the history (a server's set-up makes it), and
-        // a history the copy cannot go into: nothing moves.
-        owner(QStringLiteral("DROP TABLE IF EXISTS ValutazioniPrecedenti"));
-        owner(QStringLiteral("CREATE TABLE ValutazioniPrecedenti (IdAlunno INTEGER)"));
-        Run run = registro(reopen + QStringList{QStringLiteral("--yes")});
-        QCOMPARE(run.status, 1);
-        QVERIFY(found());
-        owner(QStringLiteral("DROP TABLE ValutazioniPrecedenti"));
-
-        // No terminal and no --yes: nothing moves; on a terminal "s" moves it.
-        QCOMPARE(registro(reopen).status, 2);
-        run = onATerminal(reopen, "s\n");
-        QVERIFY2(run.status == 0, qPrintable(run.text()));
-        QVERIFY2(run.text().contains(QStringLiteral("nuovo tentativo concesso")),
-                 qPrintable(run.text()));
-        QVERIFY(!found());
-        QCOMPARE(rossi(), (QStringList{"Punteggio|Tentativo", "29|1"}));
-
-        // The student sits it again; the new result is stored, the first kept.
-        sit(80);
-        QVERIFY(found());
-        QCOMPARE(rossi(), (QStringList{"Punteggio|Tentativo", "29|1", "80|2"}));
-        QCOMPARE(registro(reopen + QStringList{QStringLiteral("-y")}).status, 0);
-        QCOMPARE(rossi(), (QStringList{"Punteggio|Tentativo", "29|1", "80|2"}));
-        QCOMPARE(registro(reopen + QStringList{QStringLiteral("-y")}).status, 1); // nothing to move
-
+// A second attempt: the first result goes into the history, the student's
+// program no longer finds it and stores the new one; the export shows both.
+void TestRegistroCommand::reopenKeepsTheEarlierAttempt()
+{
+    QFETCH(bool, onServer);
+    const QString file = demoRegister(onServer);
+    const QString database = file.section(u'/', -1);
+    // The student's program, as it checks for and stores a result.
+    const QString student = Registro::provider() + QStringLiteral("Data Source=") +
+                            (onServer ? server->classroomUri(database) : file);
+    const auto sit = [&](int score) {
+        Registro::Connection c;
+        c.open(student);
+        c.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, "
+                                 "NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {101, 312, QDate::currentDate().addDays(-(score % 7)), score,
+                   QStringLiteral("14"), QStringLiteral("risposte %1").arg(score)});
+    };
+    const auto found = [&] {
+        Registro::Connection c;
+        c.open(student);
+        Registro::RowSet rows;
+        rows.open(QStringLiteral("SELECT * FROM Valutazioni WHERE IdVerifica = ? AND IdAlunno = ?"),
+                  c, {312, 101});
+        return !rows.eof();
+    };
+    const auto owner = [&](const QString &statement) {
         if (onServer) {
-            // The classroom's role sees nothing of the history.
-            const QString refused = server->execAs(QStringLiteral("aula"), database,
-                                                   {QStringLiteral("SELECT * FROM "
-                                                                   "ValutazioniPrecedenti")});
-            QVERIFY2(refused.contains(QStringLiteral("permission denied")), qPrintable(refused));
+            QCOMPARE(server->exec(database, {statement}), QString());
+        } else {
+            Registro::Connection c;
+            c.open(Registro::provider() + QStringLiteral("Data Source=") + file);
+            c.execute(statement);
         }
+    };
+    const auto rossi = [&] {
+        QStringList rows;
+        for (const QString &line :
+             registro({QStringLiteral("results"), file, QStringLiteral("312")})
+                 .text()
+                 .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            if (line.startsWith(QStringLiteral("Alunno")) ||
+                line.startsWith(QStringLiteral("Rossi Giulia")))
+                rows << line.section(u';', 3, 3) + u'|' + line.section(u';', 10);
+        return rows;
+    };
+    sit(29);
+    QVERIFY(found());
+    const QStringList reopen = {QStringLiteral("reopen"), file, QStringLiteral("312"),
+                                QStringLiteral("101")};
+
+    // A register older than the history (a server's set-up makes it), and
+    // a history the copy cannot go into: nothing moves.
+    owner(QStringLiteral("DROP TABLE IF EXISTS ValutazioniPrecedenti"));
+    owner(QStringLiteral("CREATE TABLE ValutazioniPrecedenti (IdAlunno INTEGER)"));
+    Run run = registro(reopen + QStringList{QStringLiteral("--yes")});
+    QCOMPARE(run.status, 1);
+    QVERIFY(found());
+    owner(QStringLiteral("DROP TABLE ValutazioniPrecedenti"));
+
+    // No terminal and no --yes: nothing moves; on a terminal "s" moves it.
+    QCOMPARE(registro(reopen).status, 2);
+    run = onATerminal(reopen, "s\n");
+    QVERIFY2(run.status == 0, qPrintable(run.text()));
+    QVERIFY2(run.text().contains(QStringLiteral("nuovo tentativo concesso")),
+             qPrintable(run.text()));
+    QVERIFY(!found());
+    QCOMPARE(rossi(), (QStringList{"Punteggio|Tentativo", "29|1"}));
+
+    // The student sits it again; the new result is stored, the first kept.
+    sit(80);
+    QVERIFY(found());
+    QCOMPARE(rossi(), (QStringList{"Punteggio|Tentativo", "29|1", "80|2"}));
+    QCOMPARE(registro(reopen + QStringList{QStringLiteral("-y")}).status, 0);
+    QCOMPARE(rossi(), (QStringList{"Punteggio|Tentativo", "29|1", "80|2"}));
+    QCOMPARE(registro(reopen + QStringList{QStringLiteral("-y")}).status, 1); // nothing to move
+
+    if (onServer) {
+        // The classroom's role sees nothing of the history.
+        const QString refused = server->execAs(QStringLiteral("aula"), database,
+                                               {QStringLiteral("SELECT * FROM "
+                                                               "ValutazioniPrecedenti")});
+        QVERIFY2(refused.contains(QStringLiteral("permission denied")), qPrintable(refused));
     }
+}
 
-    // A school's other tests: a copy of the program under the test's name, which
-    // runs that test; a link named so does too.
-    void TestRegistroCommand::installTest()
-    {
-        const QString bin = path("bin");
-        QVERIFY(QDir().mkpath(bin));
-        const QString program = QStringLiteral(VUVA_PROGRAM);
-        Run run = registro({QStringLiteral("install-test"), QStringLiteral("313"), bin,
-                            QStringLiteral("--from"), program});
-        QCOMPARE(run.status, 0);
-        const QString copy = bin + QStringLiteral("/313ProgettazioneDB");
-        QVERIFY(!QFileInfo(copy).isSymLink());
-        QVERIFY(QFileInfo(copy).isExecutable());
-        QCOMPARE(QFileInfo(copy).size(), QFileInfo(program).size());
+// A school's other tests: a copy of the program under the test's name, which
+// runs that test; a link named so does too.
+void TestRegistroCommand::installTest()
+{
+    const QString bin = path("bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QString program = QStringLiteral(VUVA_PROGRAM);
+    Run run = registro({QStringLiteral("install-test"), QStringLiteral("313"), bin,
+                        QStringLiteral("--from"), program});
+    QCOMPARE(run.status, 0);
+    const QString copy = bin + QStringLiteral("/313ProgettazioneDB");
+    QVERIFY(!QFileInfo(copy).isSymLink());
+    QVERIFY(QFileInfo(copy).isExecutable());
+    QCOMPARE(QFileInfo(copy).size(), QFileInfo(program).size());
 
-        QVERIFY(QFile::link(program, bin + QStringLiteral("/314ProgettazioneDB")));
-        for (const char *name : {"313ProgettazioneDB", "314ProgettazioneDB"}) {
-            QProcess p;
-            p.start(bin + u'/' + QLatin1String(name), {QStringLiteral("--version")});
-            QVERIFY(p.waitForFinished());
-            QCOMPARE(p.exitCode(), 0);
-            QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).section(u' ', 0, 0),
-                     QLatin1String(name));
-        }
-
-        const struct
-        {
-            QStringList args;
-            int status;
-            QString error;
-        } refusals[] = {
-            {{"install-test", "313", bin, "--from", program}, 1, "esiste già"},
-            {{"install-test", "31", bin, "--from", program}, 2, "tre cifre"},
-            {{"install-test", "315", path("manca"), "--from", program}, 1, "non esiste"},
-            {{"install-test", "315", bin, "--from", path("manca")}, 1, "--from"},
-        };
-        for (const auto &r : refusals) {
-            run = registro(r.args);
-            QCOMPARE(run.status, r.status);
-            QVERIFY2(run.err.contains(r.error), qPrintable(run.err));
-        }
-        QCOMPARE(QDir(bin).entryList(QDir::Files | QDir::System).size(), 2);
-    }
-
-    void TestRegistroCommand::studentProgramCommandLine_data()
-    {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("out");
-        QTest::addColumn<QString>("err");
-        QTest::newRow("help, with no display at all")
-            << QStringList{"--help"} << 0 << "uso: 312ProgettazioneDB [--help | --version]\n"
-            << "";
-        QTest::newRow("version") << QStringList{"-v"} << 0 << "312ProgettazioneDB "
-                                 << "";
-        const QString usage = QStringLiteral("312ProgettazioneDB --help mostra l'uso.\n");
-        QTest::newRow("an unknown option")
-            << QStringList{"--bogus"} << 2 << ""
-            << "312ProgettazioneDB: opzione sconosciuta --bogus\n" + usage;
-        QTest::newRow("an argument") << QStringList{"313"} << 2 << ""
-                                     << "312ProgettazioneDB: argomento in più 313\n" + usage;
-    }
-
-    // --help and --version print and end, before any window or register; a line
-    // the program does not know ends it with status 2 and its usage. None of them
-    // needs a display: there is none here.
-    void TestRegistroCommand::studentProgramCommandLine()
-    {
-        QFETCH(QStringList, args);
-        QFETCH(int, status);
-        QFETCH(QString, out);
-        QFETCH(QString, err);
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.insert(QStringLiteral("REGISTRO_MOUNT_ROOT"), path("nessuno"));
+    QVERIFY(QFile::link(program, bin + QStringLiteral("/314ProgettazioneDB")));
+    for (const char *name : {"313ProgettazioneDB", "314ProgettazioneDB"}) {
         QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(VUVA_PROGRAM), args);
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), status);
-        const QString printed = QString::fromUtf8(p.readAllStandardOutput());
-        const QString complained = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(out.isEmpty() ? printed.isEmpty() : printed.startsWith(out), qPrintable(printed));
-        QVERIFY2(complained.contains(err) && !complained.contains(QLatin1String("vuva.")),
-                 qPrintable(complained));
-        for (const QString &line : printed.split(u'\n'))
-            QVERIFY2(line.size() <= 80, qPrintable(line));
+        p.start(bin + u'/' + QLatin1String(name), {QStringLiteral("--version")});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).section(u' ', 0, 0),
+                 QLatin1String(name));
     }
 
-    VUVA_CORE_TEST_MAIN(TestRegistroCommand)
+    const struct
+    {
+        QStringList args;
+        int status;
+        QString error;
+    } refusals[] = {
+        {{"install-test", "313", bin, "--from", program}, 1, "esiste già"},
+        {{"install-test", "31", bin, "--from", program}, 2, "tre cifre"},
+        {{"install-test", "315", path("manca"), "--from", program}, 1, "non esiste"},
+        {{"install-test", "315", bin, "--from", path("manca")}, 1, "--from"},
+    };
+    for (const auto &r : refusals) {
+        run = registro(r.args);
+        QCOMPARE(run.status, r.status);
+        QVERIFY2(run.err.contains(r.error), qPrintable(run.err));
+    }
+    QCOMPARE(QDir(bin).entryList(QDir::Files | QDir::System).size(), 2);
+}
+
+void TestRegistroCommand::studentProgramCommandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("help, with no display at all")
+        << QStringList{"--help"} << 0 << "uso: 312ProgettazioneDB [--help | --version]\n"
+        << "";
+    QTest::newRow("version") << QStringList{"-v"} << 0 << "312ProgettazioneDB "
+                             << "";
+    const QString usage = QStringLiteral("312ProgettazioneDB --help mostra l'uso.\n");
+    QTest::newRow("an unknown option")
+        << QStringList{"--bogus"} << 2 << ""
+        << "312ProgettazioneDB: opzione sconosciuta --bogus\n" + usage;
+    QTest::newRow("an argument") << QStringList{"313"} << 2 << ""
+                                 << "312ProgettazioneDB: argomento in più 313\n" + usage;
+}
+
+// --help and --version print and end, before any window or register; a line
+// the program does not know ends it with status 2 and its usage. None of them
+// needs a display: there is none here.
+void TestRegistroCommand::studentProgramCommandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("REGISTRO_MOUNT_ROOT"), path("nessuno"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VUVA_PROGRAM), args);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), status);
+    const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+    const QString complained = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(out.isEmpty() ? printed.isEmpty() : printed.startsWith(out), qPrintable(printed));
+    QVERIFY2(complained.contains(err) && !complained.contains(QLatin1String("vuva.")),
+             qPrintable(complained));
+    for (const QString &line : printed.split(u'\n'))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+}
+
+VUVA_CORE_TEST_MAIN(TestRegistroCommand)
 #include "tst_registrocommand.moc"
