@@ -222,6 +222,7 @@ QString create(const QString &path, bool demo)
                                             QStringLiteral("libqt6sql6-sqlite"))
                         .description();
         } else if (!db.open()) {
+            error = db.lastError().text();
         } else {
             if (runAll(db, {QStringLiteral("PRAGMA journal_mode = DELETE")}, &error))
                 error = fill(db, false, demo);

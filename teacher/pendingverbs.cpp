@@ -24,12 +24,13 @@ QList<QStringList> pending(const QString &folder)
 
 Pending::Delivery deliver(const QString &folder, const QString &location)
 {
-    // The connection string cannot carry a ";" in its data source.
-    if (location.contains(u';'))
-        throw TeacherRegister::Refused{
-            QStringLiteral("il nome del file del registro non può contenere \";\"")};
+    return deliver(folder, TeacherRegister::Access(location));
+}
+
+Pending::Delivery deliver(const QString &folder, const TeacherRegister::Access &access)
+{
     Registro::Connection connection;
-    connection.open(Registro::provider() + QStringLiteral("Data Source=") + location);
+    TeacherRegister::connect(connection, access);
     return Pending::Queue(folder).deliver(connection);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "register/pendingqueue.h"
+#include "teacher/teacherregister.h"
 
 #include <QList>
 #include <QString>
@@ -18,5 +19,8 @@ QList<QStringList> pending(const QString &folder);
 // Delivers them into the register file or server `location`, for a computer
 // that will not run the program again.
 Pending::Delivery deliver(const QString &folder, const QString &location);
+// The same into a register as the teacher has it open (a server's password
+// held in memory).
+Pending::Delivery deliver(const QString &folder, const TeacherRegister::Access &access);
 
 } // namespace PendingVerbs
