@@ -2,6 +2,7 @@
 
 #include "console/access.h"
 #include "console/chart.h"
+#include "console/tables.h"
 #include "core/answers.h"
 #include "platform/messagebox.h"
 #include "teacher/csv.h"
@@ -79,6 +80,7 @@ ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->setWordWrap(false);
+    forKeyboard(m_view, QStringLiteral("I risultati della verifica"));
     m_chart = new ResultsChart;
     m_chart->setObjectName(QStringLiteral("chart"));
     auto *split = new QSplitter;
@@ -319,7 +321,11 @@ void ResultsPage::deleteSelected()
     if (MessageBox::show(text, MessageBox::Buttons::YesNo, MessageBox::Icon::Exclamation,
                          ConsoleAccess::title(), MessageBox::Answer::No) != MessageBox::Answer::Yes)
         return;
-    if (ConsoleAccess::attempt(
+    if (ConsoleAccess::change(
+            m_access,
+            QStringLiteral("cancella il risultato dell'alunno %1 nella verifica %2")
+                .arg(line->code)
+                .arg(test()),
             [&] { TeacherRegister::deleteResult(m_access, test(), line->code); }))
         refresh();
 }
