@@ -21,6 +21,7 @@ NewRegisterDialog::NewRegisterDialog(const QString &suggested, QWidget *parent) 
     m_path->setMinimumWidth(420);
     m_path->setAccessibleName(QStringLiteral("File del nuovo registro"));
     auto *browse = new QPushButton(QStringLiteral("&Sfoglia…"));
+    browse->setAutoDefault(false); // Return creates, it does not browse
     where->addWidget(m_path);
     where->addWidget(browse);
     auto *label = new QLabel(QStringLiteral("&File:"));

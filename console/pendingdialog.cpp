@@ -27,6 +27,7 @@ PendingDialog::PendingDialog(const TeacherRegister::Access &access, QWidget *par
     m_folder->setReadOnly(true);
     label->setBuddy(m_folder);
     auto *browse = new QPushButton(QStringLiteral("&Sfoglia…"));
+    browse->setAutoDefault(false);
     where->addWidget(label);
     where->addWidget(m_folder, 1);
     where->addWidget(browse);
