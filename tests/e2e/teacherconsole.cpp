@@ -2,9 +2,12 @@
 
 #include <QRegularExpression>
 
-TeacherConsole::TeacherConsole(const XSession &x, const Computer &computer, const QStringList &args)
+TeacherConsole::TeacherConsole(const XSession &x, const Computer &computer, const QStringList &args,
+                               const QProcessEnvironment &extra)
 {
-    m_process.setProcessEnvironment(computer.environment(x));
+    QProcessEnvironment env = computer.environment(x);
+    env.insert(extra);
+    m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(computer.folder());
     m_process.start(QStringLiteral(VUVA_CONSOLE), args);
 }

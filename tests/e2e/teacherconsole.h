@@ -10,9 +10,12 @@
 class TeacherConsole
 {
 public:
-    TeacherConsole(const XSession &x, const Computer &computer, const QStringList &args = {});
+    // `extra` adds to the computer's environment (the accessibility bus).
+    TeacherConsole(const XSession &x, const Computer &computer, const QStringList &args = {},
+                   const QProcessEnvironment &extra = {});
     ~TeacherConsole();
     bool started() { return m_process.waitForStarted(10000); }
+    qint64 pid() const { return m_process.processId(); }
     QString output() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
     // The title its window has while it shows `test`: "... verifica 312: N di M consegnate".
     static QString title(int test, int handedIn, int classSize);
