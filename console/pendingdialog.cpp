@@ -2,7 +2,6 @@
 
 #include "console/access.h"
 #include "console/tables.h"
-#include "register/pendingqueue.h"
 #include "teacher/pendingverbs.h"
 
 #include <QDialogButtonBox>
@@ -34,7 +33,7 @@ PendingDialog::PendingDialog(const TeacherRegister::Access &access, QWidget *par
     layout->addLayout(where);
 
     // The queue's own rows, as `registro pending` writes them.
-    const QStringList header = PendingVerbs::pending(Pending::Queue::defaultFolder()).front();
+    const QStringList header = PendingVerbs::pending(PendingVerbs::thisComputersFolder()).front();
     m_table = readOnlyTable(QStringLiteral("pendingTable"), QStringLiteral("Risultati conservati"),
                             header, 2);
     layout->addWidget(m_table, 1);
@@ -53,7 +52,7 @@ PendingDialog::PendingDialog(const TeacherRegister::Access &access, QWidget *par
     connect(browse, &QPushButton::clicked, this, &PendingDialog::browse);
     layout->addWidget(buttons);
 
-    setFolder(Pending::Queue::defaultFolder());
+    setFolder(PendingVerbs::thisComputersFolder());
 }
 
 void PendingDialog::setFolder(const QString &folder)

@@ -71,6 +71,7 @@ ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
     m_sorted->setDynamicSortFilter(true);
     m_view = new QTableView;
     m_view->setObjectName(QStringLiteral("resultsTable"));
+    forKeyboard(m_view, QStringLiteral("I risultati della verifica"));
     m_view->setModel(m_sorted);
     m_view->setSortingEnabled(true);
     m_view->sortByColumn(-1, Qt::AscendingOrder); // the class's order until a header is clicked
@@ -80,7 +81,6 @@ ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->setWordWrap(false);
-    forKeyboard(m_view, QStringLiteral("I risultati della verifica"));
     m_chart = new ResultsChart;
     m_chart->setObjectName(QStringLiteral("chart"));
     auto *split = new QSplitter;

@@ -4,7 +4,17 @@
 #include "register/registro.h"
 #include "teacher/teacherregister.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 namespace PendingVerbs {
+
+QString thisComputersFolder()
+{
+    // The student program's application name, as Program::init sets it.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("VuvaDuruzozaziv"));
+}
 
 QList<QStringList> pending(const QString &folder)
 {

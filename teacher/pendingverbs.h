@@ -12,6 +12,10 @@
 // the arguments do not allow a TeacherRegister::Refused.
 namespace PendingVerbs {
 
+// Where the student program on this computer keeps its queue, whichever
+// program asks: its own data folder, not the asking program's.
+QString thisComputersFolder();
+
 // The rows kept in the queue of `folder`, a header first: state, student's
 // code and name, test, date, score, computer, when it was kept.
 QList<QStringList> pending(const QString &folder);

@@ -615,6 +615,20 @@ void TestConsole::pendingDelivered()
     QFETCH(bool, server);
     Console c(server);
     QVERIFY(c.opened);
+    {
+        // The student program keeps its queue under its own name; the
+        // console, another program, starts on that folder.
+        const QString console = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("VuvaDuruzozaziv"));
+        Pending::Queue kept(Pending::Queue::defaultFolder());
+        kept.add({105, 312, QDate(2026, 12, 18), 12, QStringLiteral("3"), NothingChosen,
+                  QStringLiteral("Fabbri Noemi")});
+        QCoreApplication::setApplicationName(console);
+        PendingDialog here(c.window->access(), c.window.get());
+        QCOMPARE(rowsOf(here.findChild<QTableWidget *>("pendingTable")->model(), {1, 5}),
+                 QStringList{"105|12"});
+        QVERIFY(QFile::remove(kept.file()));
+    }
     c.fx.execPrimary({result(104, 40, QStringLiteral("8"), onlyFirstRight())});
     // A computer kept two results: one the register has not, and one for a
     // student who has another there.
