@@ -161,11 +161,11 @@ void TestsPage::deleteSelected()
         return;
     if (results > 0) {
         ConsoleAccess::showFailure(
-            QStringLiteral("La verifica %1 «%2» ha %3 risultati nel registro: eliminandola "
-                           "andrebbero persi. Bloccatela invece, perché non si possa più fare.")
+            QStringLiteral("La verifica %1 «%2» ha %3 nel registro: eliminandola andrebbero "
+                           "persi. Bloccatela invece, perché non si possa più fare.")
                 .arg(test.id)
-                .arg(test.name)
-                .arg(results));
+                .arg(test.name, results == 1 ? QStringLiteral("un risultato")
+                                             : QStringLiteral("%1 risultati").arg(results)));
         return;
     }
     // Enter keeps the test.

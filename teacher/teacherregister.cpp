@@ -304,10 +304,11 @@ void deleteTest(const Access &access, qint32 id)
     open(connection, access);
     requireTest(connection, id);
     if (const int results = countResults(connection, id); results > 0)
-        throw Refused{QStringLiteral("la verifica %1 ha %2 risultati nel registro, che andrebbero "
-                                     "persi con essa: bloccatela invece")
+        throw Refused{QStringLiteral("la verifica %1 ha %2 nel registro, che andrebbero persi "
+                                     "con essa: bloccatela invece")
                           .arg(id)
-                          .arg(results)};
+                          .arg(results == 1 ? QStringLiteral("un risultato")
+                                            : QStringLiteral("%1 risultati").arg(results))};
     connection.execute(QStringLiteral("DELETE FROM Verifiche WHERE IdVerifica = ?"), {id});
 }
 

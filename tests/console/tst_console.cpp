@@ -587,7 +587,8 @@ void TestConsole::editAndDeleteTest()
     table->selectRow(0);
     page->deleteSelected();
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes[0].contains(QStringLiteral("ha 1 risultati")), qPrintable(boxes[0]));
+    QVERIFY2(boxes[0].contains(QStringLiteral("ha un risultato nel registro")),
+             qPrintable(boxes[0]));
     // 314 has none: No keeps it, Yes deletes it.
     table->selectRow(2);
     MessageBox::presetAnswers({MessageBox::Answer::No, MessageBox::Answer::Yes});
