@@ -78,15 +78,9 @@ Create::Create()
 int Create::execute(const QCommandLineParser &parser, const QStringList &arguments)
 {
     const QString &target = arguments[0];
-    if (!Registro::isServerUri(target)) {
-        const QFileInfo info(target);
-        if (!info.absoluteDir().exists())
-            return fail(QStringLiteral("la cartella «%1» non esiste: creala prima (mkdir -p)")
-                            .arg(info.absolutePath()));
-    }
     const bool demo = parser.isSet(QStringLiteral("demo"));
-    if (const QString error = RegistroNuovo::create(target, demo); !error.isEmpty())
-        return fail(error);
+    if (const int status = onRegister([&] { TeacherRegister::create(target, demo); }); status != 0)
+        return status;
     Cli::print(stdout, QStringLiteral("creato %1%2\n")
                            .arg(Registro::withoutPassword(target),
                                 demo ? QStringLiteral(" con la classe dimostrativa") : QString()));
@@ -179,8 +173,8 @@ int ImportClass::execute(const QCommandLineParser &parser, const QStringList &ar
     const int status =
         onRegister([&] { TeacherRegister::importClass(arguments[0], parsed.students); });
     if (status == 0)
-        Cli::print(stdout, QStringLiteral("%1 studenti aggiunti, codici da %2 a %3\n")
-                               .arg(parsed.students.size())
+        Cli::print(stdout, QStringLiteral("%1, codici da %2 a %3\n")
+                               .arg(ClassList::addedText(parsed.students.size()))
                                .arg(parsed.students.front().code)
                                .arg(parsed.students.back().code));
     return status;

@@ -9,6 +9,11 @@
 #include <QLineEdit>
 #include <QSettings>
 
+#include <pwd.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcConsole, "vuva.console", QtInfoMsg)
+
 namespace ConsoleAccess {
 namespace {
 QSettings settings()
@@ -77,6 +82,32 @@ bool showFailure(const QString &message)
         text[0] = text[0].toUpper();
     MessageBox::show(text, MessageBox::Buttons::Ok, MessageBox::Icon::Exclamation, title());
     return false;
+}
+
+QString who(const TeacherRegister::Access &access)
+{
+    // The account, not $USER, which anyone can set.
+    const passwd *account = getpwuid(getuid());
+    QString user =
+        account ? QString::fromLocal8Bit(account->pw_name) : QStringLiteral("uid %1").arg(getuid());
+    if (Registro::isServerUri(access.source)) {
+        QString role = Registro::parseServerUri(access.source).user;
+        if (role.isEmpty())
+            role = qEnvironmentVariable("PGUSER", user);
+        user += QStringLiteral(" (ruolo %1)").arg(role);
+    }
+    return user;
+}
+
+void logChange(const TeacherRegister::Access &access, const QString &what, const QString &refusal)
+{
+    // The source as the console keeps it: a server's URI without a password.
+    const QString where = Registro::withoutPassword(access.source);
+    const QString line = QStringLiteral("%1: %2, registro %3").arg(who(access), what, where);
+    if (refusal.isEmpty())
+        qCInfo(lcConsole).noquote() << line;
+    else
+        qCWarning(lcConsole).noquote() << line << "- non riuscito:" << refusal;
 }
 
 std::optional<TeacherRegister::Access> open(QWidget *parent, const QString &source)

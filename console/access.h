@@ -42,9 +42,24 @@ std::optional<TeacherRegister::Access> open(QWidget *parent, const QString &sour
 template <typename Step> bool attempt(Step step);
 bool showFailure(const QString &message);
 
+// Who makes a change: the user logged in on this computer and, on a server,
+// the role the console connects as.
+QString who(const TeacherRegister::Access &access);
+// Writes a change the console made, or tried, to the log (vuva.console).
+void logChange(const TeacherRegister::Access &access, const QString &what, const QString &refusal);
+
+// A step that changes the register: run as attempt() does, then logged with
+// who asked for it, done or refused.
+template <typename Step>
+bool change(const TeacherRegister::Access &access, const QString &what, Step step);
+
 } // namespace ConsoleAccess
 
 #include "core/failure.h"
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcConsole) // vuva.console: every change the console makes, and who
 
 template <typename Step> bool ConsoleAccess::attempt(Step step)
 {
@@ -56,4 +71,23 @@ template <typename Step> bool ConsoleAccess::attempt(Step step)
     } catch (const Failure &failure) {
         return showFailure(failure.description());
     }
+}
+
+template <typename Step>
+bool ConsoleAccess::change(const TeacherRegister::Access &access, const QString &what, Step step)
+{
+    QString refusal;
+    const bool done = attempt([&] {
+        try {
+            step();
+        } catch (const TeacherRegister::Refused &refused) {
+            refusal = refused.message;
+            throw;
+        } catch (const Failure &failure) {
+            refusal = failure.description();
+            throw;
+        }
+    });
+    logChange(access, what, refusal);
+    return done;
 }

@@ -3,11 +3,13 @@
 #include "console/access.h"
 #include "console/importdialog.h"
 #include "console/tables.h"
+#include "platform/messagebox.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -16,17 +18,24 @@ ClassPage::ClassPage(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     m_table = readOnlyTable(
-        QStringLiteral("classTable"),
+        QStringLiteral("classTable"), QStringLiteral("La classe"),
         {QStringLiteral("N."), QStringLiteral("Alunno"), QStringLiteral("Codice")}, 1);
     layout->addWidget(m_table);
 
     auto *buttons = new QHBoxLayout;
     auto *import = new QPushButton(QStringLiteral("&Importa da CSV…"));
+    import->setObjectName(QStringLiteral("import"));
     auto *rename = new QPushButton(QStringLiteral("Ri&nomina…"));
     rename->setObjectName(QStringLiteral("rename"));
+    auto *remove = new QPushButton(QStringLiteral("&Togli dalla classe…"));
+    remove->setObjectName(QStringLiteral("remove"));
+    m_note = new QLabel;
+    m_note->setObjectName(QStringLiteral("note"));
     buttons->addWidget(import);
     buttons->addWidget(rename);
+    buttons->addWidget(remove);
     buttons->addStretch();
+    buttons->addWidget(m_note);
     layout->addLayout(buttons);
 
     connect(import, &QPushButton::clicked, this, [this] {
@@ -37,6 +46,7 @@ ClassPage::ClassPage(QWidget *parent) : QWidget(parent)
             importFile(path);
     });
     connect(rename, &QPushButton::clicked, this, &ClassPage::renameSelected);
+    connect(remove, &QPushButton::clicked, this, &ClassPage::removeSelected);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, &ClassPage::renameSelected);
 }
 
@@ -73,9 +83,13 @@ void ClassPage::importFile(const QString &path)
     ImportDialog preview(m_access, path, file.readAll(), this);
     if (preview.exec() != QDialog::Accepted)
         return;
-    if (ConsoleAccess::attempt(
-            [&] { TeacherRegister::importClass(m_access, preview.students()); })) {
+    const QList<ClassList::Student> students = preview.students();
+    const QString added = ClassList::addedText(students.size());
+    if (ConsoleAccess::change(m_access,
+                              QStringLiteral("importa la classe da %1 (%2)").arg(path, added),
+                              [&] { TeacherRegister::importClass(m_access, students); })) {
         reload();
+        m_note->setText(added);
         emit changed();
     }
 }
@@ -93,9 +107,37 @@ void ClassPage::renameSelected()
         QLineEdit::Normal, m_table->item(row, 1)->text(), &ok);
     if (!ok)
         return;
-    if (ConsoleAccess::attempt([&] { TeacherRegister::renameStudent(m_access, code, name); })) {
+    if (ConsoleAccess::change(m_access, QStringLiteral("rinomina lo studente %1").arg(code),
+                              [&] { TeacherRegister::renameStudent(m_access, code, name); })) {
         reload();
         m_table->selectRow(row);
+        emit changed();
+    }
+}
+
+void ClassPage::removeSelected()
+{
+    const int row = m_table->currentRow();
+    if (row < 0) {
+        ConsoleAccess::showFailure(QStringLiteral("Scegliete uno studente nella tabella."));
+        return;
+    }
+    const qint32 code = m_table->item(row, 2)->data(Qt::UserRole).toInt();
+    const QString name = m_table->item(row, 1)->text();
+    // Enter keeps the student.
+    if (MessageBox::show(QStringLiteral("Togliere %1 (codice %2) dalla classe?\nNon sarà più "
+                                        "nell'elenco della finestra di accesso; i suoi "
+                                        "risultati restano nel registro.")
+                             .arg(name)
+                             .arg(code),
+                         MessageBox::Buttons::YesNo, MessageBox::Icon::Exclamation,
+                         ConsoleAccess::title(), MessageBox::Answer::No) != MessageBox::Answer::Yes)
+        return;
+    if (ConsoleAccess::change(m_access,
+                              QStringLiteral("toglie lo studente %1 dalla classe").arg(code),
+                              [&] { TeacherRegister::removeStudent(m_access, code); })) {
+        reload();
+        m_note->setText(QStringLiteral("%1 tolto dalla classe").arg(name));
         emit changed();
     }
 }

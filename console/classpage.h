@@ -4,10 +4,11 @@
 
 #include <QWidget>
 
+class QLabel;
 class QTableWidget;
 
 // The class in the register's order; import from a spreadsheet's CSV through
-// a preview, and renaming a student.
+// a preview, renaming a student, taking one out of the class.
 class ClassPage : public QWidget
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ public:
     void importFile(const QString &path);
     // Asks for the new name of the selected student and stores it.
     void renameSelected();
+    // Takes the selected student out of the class after a confirmation.
+    void removeSelected();
 
 signals:
     void changed();
@@ -28,4 +31,5 @@ signals:
 private:
     TeacherRegister::Access m_access;
     QTableWidget *m_table;
+    QLabel *m_note; // what the last change did
 };

@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
         window.resultsPage()->setInterval(std::chrono::milliseconds(qint64(seconds * 1000)));
     window.show();
     const QStringList args = options.parser.positionalArguments();
-    window.openRegister(args.isEmpty() ? ConsoleAccess::thisComputer() : args.front());
+    window.openAtStart(args.isEmpty() ? QString() : args.front());
     if (options.parser.isSet(options.test)) {
         window.resultsPage()->chooseTest(options.parser.value(options.test).toInt());
         window.pages()->setCurrentWidget(window.resultsPage());

@@ -2,6 +2,9 @@
 
 #include "console/access.h"
 #include "console/classpage.h"
+#include "console/emptydesk.h"
+#include "console/newregisterdialog.h"
+#include "console/pendingdialog.h"
 #include "console/resultspage.h"
 #include "console/testspage.h"
 #include "register/server.h"
@@ -10,10 +13,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -27,10 +32,19 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_pages->addTab(m_class, QStringLiteral("C&lasse"));
     m_pages->addTab(m_tests, QStringLiteral("&Verifiche"));
     m_pages->addTab(m_results, QStringLiteral("&Risultati"));
-    setCentralWidget(m_pages);
+    m_desk = new EmptyDesk;
+    m_stack = new QStackedWidget;
+    m_stack->addWidget(m_desk);
+    m_stack->addWidget(m_pages);
+    setCentralWidget(m_stack);
     resize(1180, 680);
+    connect(m_desk, &EmptyDesk::newAsked, this, &MainWindow::newRegister);
+    connect(m_desk, &EmptyDesk::openAsked, this, &MainWindow::openFile);
+    connect(m_desk, &EmptyDesk::serverAsked, this, &MainWindow::openServer);
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&Nuovo registro…"), QKeySequence::New, this,
+                    &MainWindow::newRegister);
     file->addAction(QStringLiteral("&Apri registro…"), QKeySequence::Open, this,
                     &MainWindow::openFile);
     file->addAction(QStringLiteral("Apri registro sul &server…"), this, &MainWindow::openServer);
@@ -47,6 +61,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         m_pages->setCurrentWidget(m_results);
         m_results->printAsked();
     });
+    file->addAction(QStringLiteral("Risultati &conservati da un computer…"), this,
+                    &MainWindow::showPending);
     file->addSeparator();
     file->addAction(QStringLiteral("E&sci"), QKeySequence::Quit, qApp, &QApplication::quit);
     fillRecent();
@@ -73,8 +89,46 @@ bool MainWindow::openRegister(const QString &source)
     m_tests->setAccess(m_access);
     m_results->setAccess(m_access);
     statusBar()->showMessage(QStringLiteral("Registro: %1").arg(m_access.source));
+    m_stack->setCurrentWidget(m_pages);
     updateTitle();
     return true;
+}
+
+void MainWindow::openAtStart(const QString &source)
+{
+    const QString wanted = source.isEmpty() ? ConsoleAccess::thisComputer() : source;
+    if (source.isEmpty() && !Registro::isServerUri(wanted) && !QFileInfo::exists(wanted)) {
+        // A first start: nothing to complain of, a register to make.
+        m_desk->setReason(
+            QStringLiteral("Il registro di questo computer (%1) non c'è ancora.").arg(wanted));
+        return;
+    }
+    if (!openRegister(wanted))
+        m_desk->setReason(QStringLiteral("Il registro %1 non si è aperto.")
+                              .arg(Registro::withoutPassword(wanted)));
+}
+
+QWidget *MainWindow::shown() const
+{
+    return m_stack->currentWidget();
+}
+
+void MainWindow::newRegister()
+{
+    // Where the students' program looks, while nothing is there.
+    const QString here = ConsoleAccess::thisComputer();
+    const bool missing = !Registro::isServerUri(here) && !QFileInfo::exists(here);
+    NewRegisterDialog dialog(missing ? here : QString(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        openRegister(dialog.path());
+}
+
+void MainWindow::showPending()
+{
+    PendingDialog dialog(m_access, this);
+    dialog.exec();
+    if (!m_access.source.isEmpty())
+        m_results->refresh();
 }
 
 void MainWindow::openFile()

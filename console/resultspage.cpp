@@ -3,6 +3,8 @@
 #include "console/access.h"
 #include "console/chart.h"
 #include "console/studentdetail.h"
+#include "console/tables.h"
+#include "core/answers.h"
 #include "core/clock.h"
 #include "exercise/builtin.h"
 #include "platform/messagebox.h"
@@ -95,6 +97,7 @@ ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
             &QSortFilterProxyModel::setFilterFixedString);
     m_view = new QTableView;
     m_view->setObjectName(QStringLiteral("resultsTable"));
+    forKeyboard(m_view, QStringLiteral("I risultati della verifica"));
     m_view->setModel(m_sorted);
     m_view->setSortingEnabled(true);
     m_view->sortByColumn(-1, Qt::AscendingOrder); // the class's order until a header is clicked
@@ -435,7 +438,11 @@ void ResultsPage::deleteSelected()
     if (MessageBox::show(text, MessageBox::Buttons::YesNo, MessageBox::Icon::Exclamation,
                          ConsoleAccess::title(), MessageBox::Answer::No) != MessageBox::Answer::Yes)
         return;
-    if (ConsoleAccess::attempt(
+    if (ConsoleAccess::change(
+            m_access,
+            QStringLiteral("cancella il risultato dell'alunno %1 nella verifica %2")
+                .arg(line->code)
+                .arg(test()),
             [&] { TeacherRegister::deleteResult(m_access, test(), line->code); }))
         refresh();
 }

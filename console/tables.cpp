@@ -3,10 +3,18 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
-QTableWidget *readOnlyTable(const QString &name, const QStringList &columns, int stretch)
+void forKeyboard(QAbstractItemView *view, const QString &accessibleName)
+{
+    view->setTabKeyNavigation(false);
+    view->setAccessibleName(accessibleName);
+}
+
+QTableWidget *readOnlyTable(const QString &name, const QString &accessibleName,
+                            const QStringList &columns, int stretch)
 {
     auto *table = new QTableWidget(0, int(columns.size()));
     table->setObjectName(name);
+    forKeyboard(table, accessibleName);
     table->setHorizontalHeaderLabels(columns);
     table->horizontalHeader()->setSectionResizeMode(stretch, QHeaderView::Stretch);
     table->verticalHeader()->hide();

@@ -2,80 +2,46 @@
 
 #include "console/access.h"
 #include "console/tables.h"
+#include "console/testdialog.h"
+#include "platform/messagebox.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
 enum Column { Code, Title, Page, Number, Locked };
-
-// The fields of a new test; OK is checked by the caller, which keeps the
-// dialog open on a refusal.
-class NewTestDialog : public QDialog
-{
-public:
-    explicit NewTestDialog(QWidget *parent) : QDialog(parent)
-    {
-        setWindowTitle(QStringLiteral("Nuova verifica"));
-        auto *form = new QFormLayout(this);
-        code = new QLineEdit;
-        code->setObjectName(QStringLiteral("code"));
-        code->setMaxLength(3);
-        code->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), code));
-        code->setPlaceholderText(QStringLiteral("per esempio 315"));
-        title = new QLineEdit;
-        title->setObjectName(QStringLiteral("title"));
-        title->setMinimumWidth(360);
-        page = new QSpinBox;
-        page->setObjectName(QStringLiteral("page"));
-        page->setRange(0, 9999);
-        number = new QSpinBox;
-        number->setObjectName(QStringLiteral("number"));
-        number->setRange(0, 9999);
-        form->addRow(QStringLiteral("Codice (tre cifre):"), code);
-        form->addRow(QStringLiteral("Titolo dell'esercizio:"), title);
-        form->addRow(QStringLiteral("Pagina:"), page);
-        form->addRow(QStringLiteral("Numero:"), number);
-        auto *buttons = new QDialogButtonBox;
-        buttons->addButton(QStringLiteral("Aggiungi"), QDialogButtonBox::AcceptRole);
-        buttons->addButton(QStringLiteral("Annulla"), QDialogButtonBox::RejectRole);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        form->addRow(buttons);
-    }
-
-    QLineEdit *code;
-    QLineEdit *title;
-    QSpinBox *page;
-    QSpinBox *number;
-};
 } // namespace
 
 TestsPage::TestsPage(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     m_table =
-        readOnlyTable(QStringLiteral("testsTable"),
+        readOnlyTable(QStringLiteral("testsTable"), QStringLiteral("Le verifiche"),
                       {QStringLiteral("Codice"), QStringLiteral("Titolo"), QStringLiteral("Pagina"),
                        QStringLiteral("Numero"), QStringLiteral("Bloccata")},
                       Title);
     layout->addWidget(m_table);
     auto *buttons = new QHBoxLayout;
     auto *add = new QPushButton(QStringLiteral("&Nuova verifica…"));
+    auto *edit = new QPushButton(QStringLiteral("&Modifica…"));
+    edit->setObjectName(QStringLiteral("edit"));
+    auto *remove = new QPushButton(QStringLiteral("&Elimina…"));
+    remove->setObjectName(QStringLiteral("delete"));
     buttons->addWidget(add);
+    buttons->addWidget(edit);
+    buttons->addWidget(remove);
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(add, &QPushButton::clicked, this, &TestsPage::addTest);
+    connect(edit, &QPushButton::clicked, this, &TestsPage::editSelected);
+    connect(remove, &QPushButton::clicked, this, &TestsPage::deleteSelected);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
+        if (column != Locked)
+            editSelected();
+    });
     connect(m_table, &QTableWidget::itemChanged, this, &TestsPage::switched);
 }
 
@@ -113,7 +79,11 @@ void TestsPage::switched(QTableWidgetItem *item)
         return;
     const qint32 id = item->data(Qt::UserRole).toInt();
     const bool locked = item->checkState() == Qt::Checked;
-    ConsoleAccess::attempt([&] { TeacherRegister::setLocked(m_access, id, locked); });
+    ConsoleAccess::change(m_access,
+                          QStringLiteral("%1 la verifica %2")
+                              .arg(locked ? QStringLiteral("blocca") : QStringLiteral("sblocca"))
+                              .arg(id),
+                          [&] { TeacherRegister::setLocked(m_access, id, locked); });
     // What the register holds now, whatever came of the switch; once the
     // item's own signal is over, since the reading replaces the items.
     QMetaObject::invokeMethod(
@@ -131,22 +101,83 @@ void TestsPage::addTest()
     QString code, title;
     int page = 0, number = 0;
     for (;;) {
-        NewTestDialog dialog(this);
-        dialog.code->setText(code);
-        dialog.title->setText(title);
-        dialog.page->setValue(page);
-        dialog.number->setValue(number);
+        TestDialog dialog(this);
+        dialog.fill(code, title, page, number);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        code = dialog.code->text();
-        title = dialog.title->text();
-        page = dialog.page->value();
-        number = dialog.number->value();
-        if (ConsoleAccess::attempt(
+        code = dialog.code();
+        title = dialog.title();
+        page = dialog.page();
+        number = dialog.number();
+        if (ConsoleAccess::change(
+                m_access, QStringLiteral("aggiunge la verifica %1").arg(code),
                 [&] { TeacherRegister::addTestWithCode(m_access, code, title, page, number); })) {
             reload();
             emit changed();
             return;
         }
     }
+}
+
+const TeacherRegister::Test *TestsPage::selected() const
+{
+    const int row = m_table->currentRow();
+    if (row < 0 || row >= m_tests.size()) {
+        ConsoleAccess::showFailure(QStringLiteral("Scegliete una verifica nella tabella."));
+        return nullptr;
+    }
+    return &m_tests[row];
+}
+
+void TestsPage::editSelected()
+{
+    const TeacherRegister::Test *chosen = selected();
+    if (!chosen)
+        return;
+    const TeacherRegister::Test test = *chosen;
+    TestDialog dialog(this, &test);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        if (ConsoleAccess::change(m_access, QStringLiteral("modifica la verifica %1").arg(test.id),
+                                  [&] {
+                                      TeacherRegister::editTest(m_access, test.id, dialog.title(),
+                                                                dialog.page(), dialog.number());
+                                  }))
+            break;
+    }
+    reload();
+    emit changed();
+}
+
+void TestsPage::deleteSelected()
+{
+    const TeacherRegister::Test *chosen = selected();
+    if (!chosen)
+        return;
+    const TeacherRegister::Test test = *chosen;
+    int results = 0;
+    if (!ConsoleAccess::attempt([&] { results = TeacherRegister::resultCount(m_access, test.id); }))
+        return;
+    if (results > 0) {
+        ConsoleAccess::showFailure(
+            QStringLiteral("La verifica %1 «%2» ha %3 nel registro: eliminandola andrebbero "
+                           "persi. Bloccatela invece, perché non si possa più fare.")
+                .arg(test.id)
+                .arg(test.name, results == 1 ? QStringLiteral("un risultato")
+                                             : QStringLiteral("%1 risultati").arg(results)));
+        return;
+    }
+    // Enter keeps the test.
+    if (MessageBox::show(QStringLiteral("Eliminare la verifica %1 «%2»?\nNon ha risultati; il "
+                                        "programma %1ProgettazioneDB non potrà più farla.")
+                             .arg(test.id)
+                             .arg(test.name),
+                         MessageBox::Buttons::YesNo, MessageBox::Icon::Exclamation,
+                         ConsoleAccess::title(), MessageBox::Answer::No) != MessageBox::Answer::Yes)
+        return;
+    ConsoleAccess::change(m_access, QStringLiteral("elimina la verifica %1").arg(test.id),
+                          [&] { TeacherRegister::deleteTest(m_access, test.id); });
+    reload();
+    emit changed();
 }

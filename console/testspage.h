@@ -8,7 +8,7 @@ class QTableWidget;
 class QTableWidgetItem;
 
 // The tests of the register with title, page and number, a lock switch on
-// each row, and a new test.
+// each row; a new test, a test corrected or deleted.
 class TestsPage : public QWidget
 {
     Q_OBJECT
@@ -21,12 +21,19 @@ public:
 
     // Asks for a new test's code, title, page and number, and adds it.
     void addTest();
+    // The selected test's title, page and number corrected.
+    void editSelected();
+    // Deletes the selected test after a confirmation; one with results is
+    // refused, since they would go with it.
+    void deleteSelected();
 
 signals:
     void changed();
 
 private:
     void switched(QTableWidgetItem *item);
+    // The test of the current row; nullptr, after saying so, when none is.
+    const TeacherRegister::Test *selected() const;
 
     TeacherRegister::Access m_access;
     QList<TeacherRegister::Test> m_tests;

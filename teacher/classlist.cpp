@@ -42,7 +42,45 @@ bool blank(const QStringList &fields)
 
 Checked whole(int line, const QString &problem)
 {
-    return Checked{{}, {{line, problem}}};
+    return Checked{{}, {{line, problem, {}}}, {}};
+}
+
+QStringList headersOf(const Csv::Table &table)
+{
+    QStringList headers;
+    if (!table.rows.isEmpty())
+        for (const QString &h : table.rows.front().fields)
+            headers.append(normalized(h));
+    return headers;
+}
+
+int codeColumnOf(const QStringList &headers)
+{
+    return columnOf(headers, {"idalunno", "codice", "id", "matricola"});
+}
+
+// A name the file gives twice, and a name of one word where a surname and a
+// first name are expected.
+QList<Problem> warningsOf(const QList<Student> &students, bool separateFirstName,
+                          const QHash<int, bool> &firstNameMissing)
+{
+    QList<Problem> warnings;
+    QHash<QString, int> lineOfName;
+    for (const Student &s : students) {
+        const QString key = s.name.simplified().toCaseFolded();
+        if (const auto at = lineOfName.constFind(key); at != lineOfName.cend())
+            warnings.append(
+                {s.line, QStringLiteral("il nome «%1» è anche alla riga %2").arg(s.name).arg(*at),
+                 s.name});
+        else
+            lineOfName.insert(key, s.line);
+        const bool oneWord = !s.name.simplified().contains(u' ');
+        if (separateFirstName ? firstNameMissing.value(s.line) : oneWord)
+            warnings.append(
+                {s.line, QStringLiteral("manca il nome: «%1» è soltanto un cognome?").arg(s.name),
+                 s.name});
+    }
+    return warnings;
 }
 
 } // namespace
@@ -71,9 +109,7 @@ Checked check(const Csv::Table &table, Codes codes, qint32 firstCode)
         return whole(1, QStringLiteral("il file è vuoto"));
 
     const Csv::Row &head = table.rows.front();
-    QStringList headers;
-    for (const QString &h : head.fields)
-        headers.append(normalized(h));
+    const QStringList headers = headersOf(table);
     int nameColumn = columnOf(
         headers, {"nomealunno", "alunno", "cognomeenome", "cognomenome", "studente", "nominativo"});
     int surnameColumn = -1;
@@ -84,7 +120,7 @@ Checked check(const Csv::Table &table, Codes codes, qint32 firstCode)
     if (nameColumn < 0)
         return whole(head.line, QStringLiteral("la prima riga non nomina la colonna dei nomi "
                                                "(NomeAlunno)"));
-    const int codeColumn = columnOf(headers, {"idalunno", "codice", "id", "matricola"});
+    const int codeColumn = codeColumnOf(headers);
     if (codes == Codes::FromFile && codeColumn < 0)
         return whole(head.line, QStringLiteral("la prima riga non nomina la colonna dei codici "
                                                "(IdAlunno); per dare i codici in sequenza usa "
@@ -93,12 +129,22 @@ Checked check(const Csv::Table &table, Codes codes, qint32 firstCode)
         return whole(head.line, QStringLiteral("il primo codice deve essere almeno 1"));
 
     Checked checked;
-    auto problem = [&](int line, const QString &text) { checked.problems.append({line, text}); };
+    QString name; // the name of the row being read, for its problem
+    auto problem = [&](int line, const QString &text) {
+        checked.problems.append({line, text, name});
+    };
     QHash<qint32, int> lineOfCode;
+    QHash<int, bool> firstNameMissing;
     for (qsizetype r = 1; r < table.rows.size(); ++r) {
         const Csv::Row &row = table.rows[r];
         if (blank(row.fields))
             continue;
+        Student student{row.line, field(row.fields, nameColumn), 0};
+        if (surnameColumn >= 0) {
+            firstNameMissing.insert(row.line, student.name.isEmpty());
+            student.name = (field(row.fields, surnameColumn) + u' ' + student.name).trimmed();
+        }
+        name = student.name;
         bool extra = false;
         for (qsizetype f = head.fields.size(); f < row.fields.size(); ++f)
             extra = extra || !row.fields[f].trimmed().isEmpty();
@@ -107,9 +153,6 @@ Checked check(const Csv::Table &table, Codes codes, qint32 firstCode)
                                              "separatore in un nome senza virgolette?)"));
             continue;
         }
-        Student student{row.line, field(row.fields, nameColumn), 0};
-        if (surnameColumn >= 0)
-            student.name = (field(row.fields, surnameColumn) + u' ' + student.name).trimmed();
         if (const QString why = nameProblem(student.name); !why.isEmpty()) {
             problem(row.line, why);
             continue;
@@ -148,7 +191,19 @@ Checked check(const Csv::Table &table, Codes codes, qint32 firstCode)
     }
     if (checked.students.isEmpty() && checked.problems.isEmpty())
         return whole(head.line, QStringLiteral("il file non ha studenti dopo l'intestazione"));
+    checked.warnings = warningsOf(checked.students, surnameColumn >= 0, firstNameMissing);
     return checked;
+}
+
+Codes fittingCodes(const Csv::Table &table)
+{
+    return codeColumnOf(headersOf(table)) >= 0 ? Codes::FromFile : Codes::Sequence;
+}
+
+QString addedText(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 studente aggiunto")
+                      : QStringLiteral("%1 studenti aggiunti").arg(count);
 }
 
 Parsed parse(const Csv::Table &table, Codes codes, qint32 firstCode)

@@ -25,19 +25,23 @@ struct Parsed
     bool ok() const { return badLine == 0; }
 };
 
-// A line the import refuses, and why.
+// A line the import refuses, or one it takes but the teacher should look at,
+// and why; the name the line gives, if any.
 struct Problem
 {
     int line = 0;
     QString text;
+    QString name;
 };
 
 // Every sound row and every faulty line of a file, for a preview. A problem
 // of the whole file (no header, no name column) is the only one given.
+// Warnings (a name twice, a first name missing) do not refuse the file.
 struct Checked
 {
     QList<Student> students;
     QList<Problem> problems;
+    QList<Problem> warnings;
 };
 
 // Why a student cannot have `name`: empty, a control character or a mark of
@@ -58,5 +62,12 @@ enum class Codes { FromFile, Sequence };
 Parsed parse(const Csv::Table &table, Codes codes, qint32 firstCode = 1);
 // The same rules, going on past a faulty line: parse() is its first problem.
 Checked check(const Csv::Table &table, Codes codes, qint32 firstCode = 1);
+
+// The codes a file can give: from its own code column when it has one, else
+// in sequence.
+Codes fittingCodes(const Csv::Table &table);
+
+// "1 studente aggiunto", "11 studenti aggiunti".
+QString addedText(qsizetype count);
 
 } // namespace ClassList

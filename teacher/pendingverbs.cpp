@@ -4,6 +4,9 @@
 #include "register/registro.h"
 #include "teacher/teacherregister.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 namespace PendingVerbs {
 
 namespace {
@@ -20,6 +23,13 @@ QString stateText(Pending::Entry::State state)
     return QStringLiteral("rifiutato");
 }
 } // namespace
+
+QString thisComputersFolder()
+{
+    // The student program's application name, as Program::init sets it.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("VuvaDuruzozaziv"));
+}
 
 QList<QStringList> pending(const QString &folder)
 {
@@ -39,12 +49,14 @@ QList<QStringList> pending(const QString &folder)
 
 Pending::Delivery deliver(const QString &folder, const QString &location, bool anyRegister)
 {
-    // The connection string cannot carry a ";" in its data source.
-    if (location.contains(u';'))
-        throw TeacherRegister::Refused{
-            QStringLiteral("il nome del file del registro non può contenere \";\"")};
+    return deliver(folder, TeacherRegister::Access(location), anyRegister);
+}
+
+Pending::Delivery deliver(const QString &folder, const TeacherRegister::Access &access,
+                          bool anyRegister)
+{
     Registro::Connection connection;
-    connection.open(Registro::provider() + QStringLiteral("Data Source=") + location);
+    TeacherRegister::openConnection(connection, access);
     return Pending::Queue(folder).deliver(connection, anyRegister
                                                           ? Pending::Scope::AnyRegister
                                                           : Pending::Scope::ThisRegisterOrUnmarked);

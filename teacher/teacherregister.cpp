@@ -8,6 +8,8 @@
 #include "teacher/exercises.h"
 #include "teacher/resultstable.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 namespace TeacherRegister {
@@ -131,6 +133,14 @@ void requireTest(Registro::Connection &connection, qint32 id)
         throw Refused{QStringLiteral("la verifica %1 non è nel registro").arg(id)};
 }
 
+int countResults(Registro::Connection &connection, qint32 id)
+{
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT count(*) AS n FROM Valutazioni WHERE IdVerifica = ?"),
+              connection, {id});
+    return rows.value(QStringLiteral("n")).toInt();
+}
+
 QList<ClassList::Problem> conflicts(Registro::Connection &connection,
                                     const QList<ClassList::Student> &students)
 {
@@ -140,9 +150,11 @@ QList<ClassList::Problem> conflicts(Registro::Connection &connection,
     QList<ClassList::Problem> found;
     for (const ClassList::Student &s : students)
         if (present.contains(s.code))
-            found.append({s.line, QStringLiteral("il codice %1 è già nel registro (%2)")
-                                      .arg(s.code)
-                                      .arg(present.value(s.code))});
+            found.append({s.line,
+                          QStringLiteral("il codice %1 è già nel registro (%2)")
+                              .arg(s.code)
+                              .arg(present.value(s.code)),
+                          s.name});
     return found;
 }
 
@@ -186,6 +198,22 @@ QList<ResultsTable::Earlier> readEarlier(Registro::Connection &connection, const
 void openConnection(Registro::Connection &connection, const Access &access)
 {
     open(connection, access);
+}
+
+void create(const QString &target, bool demo)
+{
+    if (!Registro::isServerUri(target)) {
+        const QFileInfo info(target);
+        if (!info.absoluteDir().exists())
+            throw Refused{QStringLiteral("la cartella «%1» non esiste: createla prima")
+                              .arg(info.absolutePath())};
+        if (info.exists() || info.isSymLink())
+            throw Refused{QStringLiteral("il file «%1» esiste già: nulla è stato toccato")
+                              .arg(info.absoluteFilePath())};
+    }
+    if (const QString error = RegistroNuovo::create(target, demo); !error.isEmpty())
+        throw Refused{QStringLiteral("impossibile creare il registro «%1»: %2")
+                          .arg(Registro::withoutPassword(target), error)};
 }
 
 void check(const Access &access)
@@ -293,6 +321,21 @@ void renameStudent(const Access &access, qint32 code, const QString &name)
                        {code, trimmed});
 }
 
+void removeStudent(const Access &access, qint32 code)
+{
+    Registro::Connection connection;
+    open(connection, access);
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT IdAlunno FROM ") + Students +
+                  QStringLiteral(" WHERE IdAlunno = ?"),
+              connection, {code});
+    if (rows.eof())
+        throw Refused{QStringLiteral("lo studente %1 non è nel registro").arg(code)};
+    rows.close();
+    connection.execute(
+        QStringLiteral("DELETE FROM ") + Students + QStringLiteral(" WHERE IdAlunno = ?"), {code});
+}
+
 std::optional<qint32> testCode(const QString &text)
 {
     const QString t = text.trimmed();
@@ -339,6 +382,41 @@ void setLocked(const Access &access, qint32 id, bool locked)
     requireTest(connection, id);
     connection.execute(QStringLiteral("UPDATE Verifiche SET bloccato = ? WHERE IdVerifica = ?"),
                        {locked, id});
+}
+
+void editTest(const Access &access, qint32 id, const QString &name, qint32 page, qint32 number)
+{
+    const QString title = name.trimmed();
+    if (title.isEmpty())
+        throw Refused{QStringLiteral("il titolo della verifica è vuoto")};
+    Registro::Connection connection;
+    open(connection, access);
+    requireTest(connection, id);
+    connection.execute(
+        QStringLiteral(
+            "UPDATE Verifiche SET nome = ?, pagina = ?, numero = ? WHERE IdVerifica = ?"),
+        {title, page, number, id});
+}
+
+int resultCount(const Access &access, qint32 id)
+{
+    Registro::Connection connection;
+    open(connection, access);
+    return countResults(connection, id);
+}
+
+void deleteTest(const Access &access, qint32 id)
+{
+    Registro::Connection connection;
+    open(connection, access);
+    requireTest(connection, id);
+    if (const int results = countResults(connection, id); results > 0)
+        throw Refused{QStringLiteral("la verifica %1 ha %2 nel registro, che andrebbero persi "
+                                     "con essa: bloccatela invece")
+                          .arg(id)
+                          .arg(results == 1 ? QStringLiteral("un risultato")
+                                            : QStringLiteral("%1 risultati").arg(results))};
+    connection.execute(QStringLiteral("DELETE FROM Verifiche WHERE IdVerifica = ?"), {id});
 }
 
 QList<Test> listTests(const Access &access)

@@ -40,6 +40,11 @@ struct Access
 // Opens `connection` on the register as the teacher does (see Access).
 void openConnection(Registro::Connection &connection, const Access &access);
 
+// Makes a new register: a file that does not exist yet, in a folder that does
+// (a missing one is more likely a share not mounted than one to make), or the
+// tables in a server's database; with the demo class and tests when `demo`.
+void create(const QString &target, bool demo);
+
 // Whether the register can be opened and kept by this role: on a server, the
 // classroom's role (which may only add results) is refused.
 void check(const Access &access);
@@ -63,6 +68,10 @@ void importClass(const Access &access, const QList<ClassList::Student> &students
 // A new name for a student; the code stays.
 void renameStudent(const Access &access, qint32 code, const QString &name);
 
+// Takes a student out of the class; their results stay in the register, read
+// as those of a student no longer in the class.
+void removeStudent(const Access &access, qint32 code);
+
 // The code of a new test as typed: three digits, 100 to 999, since the
 // student's program takes the first three characters of its file name.
 std::optional<qint32> testCode(const QString &text);
@@ -75,6 +84,16 @@ void addTestWithCode(const Access &access, const QString &code, const QString &n
                      qint32 number);
 
 void setLocked(const Access &access, qint32 id, bool locked);
+
+// A test's title, page and number, its code and lock as they are.
+void editTest(const Access &access, qint32 id, const QString &name, qint32 page, qint32 number);
+
+// How many results the register holds for a test.
+int resultCount(const Access &access, qint32 id);
+
+// Deletes a test without results; one with results is refused (they would go
+// with it): it can be locked instead.
+void deleteTest(const Access &access, qint32 id);
 
 // A test's stored results and the class, read in one short visit.
 struct Sheet

@@ -3,11 +3,14 @@
 #include "console/classpage.h"
 #include "console/importdialog.h"
 #include "console/mainwindow.h"
+#include "console/newregisterdialog.h"
+#include "console/pendingdialog.h"
 #include "console/resultspage.h"
 #include "console/studentdetail.h"
 #include "console/testspage.h"
 #include "platform/messagebox.h"
 #include "register/location.h"
+#include "register/pendingqueue.h"
 #include "register/registro.h"
 #include "tests/register/pgserver.h"
 #include "tests/register/registerfixture.h"
@@ -16,9 +19,12 @@
 #include "tests/teacher/answerstrings.h"
 
 #include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +42,9 @@
 #include <QTextBrowser>
 
 #include <memory>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace AnswerStrings;
 
@@ -62,6 +71,20 @@ QString onlyFirstRight()
 }
 
 QStringList boxes;
+QStringList consoleLog; // what the console wrote to vuva.console
+
+void keepConsoleLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("vuva.console"))
+        consoleLog << text;
+    else if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+QString osUser()
+{
+    return QString::fromLocal8Bit(getpwuid(getuid())->pw_name);
+}
 
 // The register of a case as the teacher's console opens it: the file, or the
 // server as its owner (the teachers' side of the throwaway server).
@@ -156,26 +179,38 @@ private slots:
     {
         RegisterFixture::startServer();
         MessageBox::setObserver([](const MessageBox::Shown &s) { boxes << s.text; });
+        qInstallMessageHandler(keepConsoleLog);
     }
     void cleanupTestCase() { RegisterFixture::stopServer(); }
     void init()
     {
         boxes.clear();
+        consoleLog.clear();
         // A box no case expects is answered, and shows in the case's failure.
         MessageBox::presetAnswers(QList<MessageBox::Answer>(20, MessageBox::Answer::Ok));
     }
     void cleanup()
     {
         if (QTest::currentTestFailed())
-            qWarning() << "boxes:" << boxes;
+            qWarning() << "boxes:" << boxes << "log:" << consoleLog;
     }
 
     void importPreview_data();
     void importPreview();
+    void importedCount();
     void renameStudent_data() { RegisterFixture::bothEngines(); }
     void renameStudent();
+    void removeStudent_data() { RegisterFixture::bothEngines(); }
+    void removeStudent();
+    void newRegisterFromAnEmptyDesk();
+    void newRegisterRefused_data();
+    void newRegisterRefused();
     void lockSwitchAndNewTest_data() { RegisterFixture::bothEngines(); }
     void lockSwitchAndNewTest();
+    void editAndDeleteTest_data() { RegisterFixture::bothEngines(); }
+    void editAndDeleteTest();
+    void pendingDelivered_data() { RegisterFixture::bothEngines(); }
+    void pendingDelivered();
     void resultsOfAClassWithSomeMissing_data() { RegisterFixture::bothEngines(); }
     void resultsOfAClassWithSomeMissing();
     void deleteAfterConfirmation_data() { RegisterFixture::bothEngines(); }
@@ -197,8 +232,10 @@ void TestConsole::importPreview_data()
 {
     QTest::addColumn<bool>("server");
     QTest::addColumn<QByteArray>("csv");
-    QTest::addColumn<QStringList>("rows");   // Riga|Alunno|Codice
-    QTest::addColumn<QStringList>("faults"); // every faulty line
+    QTest::addColumn<QStringList>("rows");     // Riga|Alunno|Codice|Nota, every line
+    QTest::addColumn<QStringList>("faults");   // every faulty line
+    QTest::addColumn<QStringList>("warnings"); // lines to look at, not refused
+    QTest::addColumn<QStringList>("added");    // the names in the register after
     const QByteArray bad = "NomeAlunno;IdAlunno\r\n"
                            "Verdi Anna;201\r\n"
                            "Neri Carlo;due\r\n"
@@ -209,21 +246,59 @@ void TestConsole::importPreview_data()
     const QByteArray good = "Cognome,Nome,IdAlunno\nVerdi,Anna,201\nNeri,Carlo,202\n";
     for (const bool server : {false, true}) {
         const char *engine = server ? "server" : "file";
-        QTest::addRow("%s: every faulty line with its reason", engine)
-            << server << bad << QStringList{"2|Verdi Anna|201"}
-            << QStringList{
-                   "riga 3: il codice \"due\" non è un numero intero da 1 a 2147483647",
-                   "riga 4: manca il nome dello studente",
-                   "riga 5: il codice 201 è già alla riga 2",
-                   "riga 6: la riga ha più campi dell'intestazione (un separatore in un nome "
-                   "senza virgolette?)"};
+        QTest::addRow("%s: every line, the faulty ones marked", engine)
+            << server << bad
+            << QStringList{"2|Verdi Anna|201|",
+                           "3|Neri Carlo||Sbagliata: il codice \"due\" non è un numero intero da "
+                           "1 a 2147483647",
+                           "4|||Sbagliata: manca il nome dello studente",
+                           "5|Gialli Ugo||Sbagliata: il codice 201 è già alla riga 2",
+                           "6|Blu Ada||Sbagliata: la riga ha più campi dell'intestazione (un "
+                           "separatore in un nome senza virgolette?)"}
+            << QStringList{"riga 3: il codice \"due\" non è un numero intero da 1 a 2147483647",
+                           "riga 4: manca il nome dello studente",
+                           "riga 5: il codice 201 è già alla riga 2",
+                           "riga 6: la riga ha più campi dell'intestazione (un separatore in un "
+                           "nome "
+                           "senza virgolette?)"}
+            << QStringList{} << QStringList{};
         QTest::addRow("%s: a code the register has", engine)
-            << server << taken << QStringList{"2|Verdi Anna|201", "3|Rossi Bis|101"}
-            << QStringList{"riga 3: il codice 101 è già nel registro (Rossi Giulia)"};
+            << server << taken
+            << QStringList{"2|Verdi Anna|201|",
+                           "3|Rossi Bis|101|Sbagliata: il codice 101 è già nel registro (Rossi "
+                           "Giulia)"}
+            << QStringList{"riga 3: il codice 101 è già nel registro (Rossi Giulia)"}
+            << QStringList{} << QStringList{};
         QTest::addRow("%s: a sound file is added in its order", engine)
-            << server << good << QStringList{"2|Verdi Anna|201", "3|Neri Carlo|202"}
-            << QStringList{};
+            << server << good << QStringList{"2|Verdi Anna|201|", "3|Neri Carlo|202|"}
+            << QStringList{} << QStringList{} << QStringList{"Verdi Anna", "Neri Carlo"};
     }
+    // No code column: numbered after the class's codes, without being asked.
+    QTest::addRow("no codes: numbered from the next free code")
+        << false << QByteArray("Alunno\nVerdi Anna\nNeri Carlo\n")
+        << QStringList{"2|Verdi Anna|121|", "3|Neri Carlo|122|"} << QStringList{} << QStringList{}
+        << QStringList{"Verdi Anna", "Neri Carlo"};
+    // Names to look at twice do not refuse the file.
+    QTest::addRow("a name twice, a first name missing, a name the class has")
+        << false
+        << QByteArray("Cognome;Nome;IdAlunno\nVerdi;Anna;201\nNeri;;202\nverdi;anna;203\n"
+                      "Rossi;Giulia;204\n")
+        << QStringList{"2|Verdi Anna|201|",
+                       "3|Neri|202|manca il nome: «Neri» è soltanto un "
+                       "cognome?",
+                       "4|verdi anna|203|il nome «verdi anna» è anche alla riga 2",
+                       "5|Rossi Giulia|204|«Rossi Giulia» è già nella classe (codice 101)"}
+        << QStringList{}
+        << QStringList{"riga 3: manca il nome: «Neri» è soltanto un cognome?",
+                       "riga 4: il nome «verdi anna» è anche alla riga 2",
+                       "riga 5: «Rossi Giulia» è già nella classe (codice 101)"}
+        << QStringList{"Verdi Anna", "Neri", "verdi anna", "Rossi Giulia"};
+    // An unclosed quote: the lines before it still shown.
+    QTest::addRow("a malformed line after sound ones")
+        << false << QByteArray("NomeAlunno;IdAlunno\nVerdi Anna;201\n\"Neri Carlo;202\n")
+        << QStringList{"2|Verdi Anna|201|", "3|||Sbagliata: un campo tra virgolette non si chiude"}
+        << QStringList{"riga 3: un campo tra virgolette non si chiude"} << QStringList{}
+        << QStringList{};
 }
 
 void TestConsole::importPreview()
@@ -232,21 +307,28 @@ void TestConsole::importPreview()
     QFETCH(QByteArray, csv);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, faults);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, added);
     Console c(server);
     QVERIFY(c.opened);
     QTemporaryDir dir;
     const QString path = writeFile(dir, QStringLiteral("classe.csv"), csv);
 
-    QStringList shownRows, shownFaults;
+    QStringList shownRows, shownFaults, shownWarnings;
     bool addable = true;
     Gui::ModalScript script;
+    const auto texts = [](QListWidget *list) {
+        QStringList all;
+        for (int i = 0; i < list->count(); ++i)
+            all << list->item(i)->text();
+        return all;
+    };
     script.then([&](QWidget *w) {
         auto *dialog = qobject_cast<ImportDialog *>(w);
         QVERIFY(dialog);
-        shownRows = rowsOf(dialog->findChild<QTableWidget *>("rows")->model(), {0, 1, 2});
-        auto *list = dialog->findChild<QListWidget *>("faults");
-        for (int i = 0; i < list->count(); ++i)
-            shownFaults << list->item(i)->text();
+        shownRows = rowsOf(dialog->findChild<QTableWidget *>("rows")->model(), {0, 1, 2, 3});
+        shownFaults = texts(dialog->findChild<QListWidget *>("faults"));
+        shownWarnings = texts(dialog->findChild<QListWidget *>("warnings"));
         auto *add = dialog->findChild<QPushButton *>("add");
         addable = add->isEnabled();
         // A person clicks where they can: "Aggiungi" when it is on, else "Annulla".
@@ -256,19 +338,52 @@ void TestConsole::importPreview()
     QVERIFY(script.finished());
     QCOMPARE(shownRows, rows);
     QCOMPARE(shownFaults, faults);
+    QCOMPARE(shownWarnings, warnings);
     QCOMPARE(addable, faults.isEmpty());
 
     const QVariantList names =
         c.fx.columnPrimary(QStringLiteral("SELECT NomeAlunno FROM ") + Students);
-    if (faults.isEmpty()) {
-        QCOMPARE(names.size(), 22);
-        QCOMPARE(names.mid(20), (QVariantList{"Verdi Anna", "Neri Carlo"}));
-        auto *table = c.window->classPage()->findChild<QTableWidget *>("classTable");
-        QCOMPARE(table->rowCount(), 22);
-        QCOMPARE(table->item(21, 1)->text(), QStringLiteral("Neri Carlo"));
-    } else {
-        QCOMPARE(names.size(), 20); // nothing written
+    QCOMPARE(names.mid(20), QVariant(added).toList());
+    auto *table = c.window->classPage()->findChild<QTableWidget *>("classTable");
+    QCOMPARE(table->rowCount(), 20 + added.size());
+    if (!added.isEmpty())
+        QCOMPARE(table->item(table->rowCount() - 1, 1)->text(), added.back());
+}
+
+void TestConsole::importedCount()
+{
+    Console c(false);
+    QVERIFY(c.opened);
+    QTemporaryDir dir;
+    auto *note = c.window->classPage()->findChild<QLabel *>("note");
+    const struct
+    {
+        QByteArray csv;
+        QString button;
+        QString note;
+    } cases[] = {
+        {"NomeAlunno;IdAlunno\nVerdi Anna;201\n", "Aggiungi 1 studente", "1 studente aggiunto"},
+        {"NomeAlunno;IdAlunno\nNeri Carlo;202\nBlu Ada;203\n", "Aggiungi 2 studenti",
+         "2 studenti aggiunti"},
+    };
+    for (const auto &k : cases) {
+        QString button;
+        Gui::ModalScript script;
+        script.then([&](QWidget *w) {
+            auto *add = w->findChild<QPushButton *>("add");
+            button = add->text();
+            Gui::click(add);
+        });
+        c.window->classPage()->importFile(writeFile(dir, QStringLiteral("c.csv"), k.csv));
+        QVERIFY(script.finished());
+        QCOMPARE(button, k.button);
+        QCOMPARE(note->text(), k.note);
     }
+    // Each import in the log, with who made it.
+    QCOMPARE(consoleLog.size(), 2);
+    QVERIFY2(consoleLog[1].startsWith(osUser() + QStringLiteral(": importa la classe da ")) &&
+                 consoleLog[1].contains(QStringLiteral("(2 studenti aggiunti)")),
+             qPrintable(consoleLog[1]));
 }
 
 void TestConsole::renameStudent()
@@ -292,6 +407,144 @@ void TestConsole::renameStudent()
                                 QStringLiteral(" WHERE IdAlunno = 103")),
              QVariantList{"Bianchi Nicola"});
     QCOMPARE(table->item(2, 1)->text(), QStringLiteral("Bianchi Nicola"));
+}
+
+void TestConsole::removeStudent()
+{
+    QFETCH(bool, server);
+    Console c(server);
+    QVERIFY(c.opened);
+    c.fx.execPrimary({result(103, 100, QStringLiteral("7"), AllRight)});
+    auto *table = c.window->classPage()->findChild<QTableWidget *>("classTable");
+    table->selectRow(2);
+    const QString inClass = QStringLiteral("SELECT IdAlunno FROM ") + Students +
+                            QStringLiteral(" WHERE IdAlunno = 103");
+    // Enter keeps the student.
+    MessageBox::presetAnswers({});
+    Gui::ModalScript script;
+    script.then([](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); });
+    c.window->classPage()->removeSelected();
+    QVERIFY(script.finished());
+    QCOMPARE(c.fx.columnPrimary(inClass), QVariantList{103});
+
+    MessageBox::presetAnswers({MessageBox::Answer::Yes});
+    c.window->classPage()->removeSelected();
+    QVERIFY2(boxes.back().startsWith(QStringLiteral("Togliere Bianchi Niccolò (codice 103)")),
+             qPrintable(boxes.back()));
+    QCOMPARE(c.fx.columnPrimary(inClass), QVariantList{});
+    QCOMPARE(table->rowCount(), 19);
+    // The class keeps its order; the result stays, as one of no student in the class.
+    QCOMPARE(table->item(2, 1)->text(), QStringLiteral("Esposito Mattia"));
+    QCOMPARE(c.fx.columnPrimary(QStringLiteral("SELECT Punteggio FROM Valutazioni")),
+             QVariantList{100});
+    ResultsPage *page = c.showResults();
+    // Handed in counts the class only.
+    QTRY_COMPARE(page->handedInText(), QStringLiteral("0 di 19 consegnate"));
+    QCOMPARE(page->table()->model()->index(19, 0).data().toString(),
+             QStringLiteral("(non in classe)"));
+    QCOMPARE(consoleLog.size(), 1);
+    QVERIFY2(consoleLog[0].contains(QStringLiteral("toglie lo studente 103 dalla classe")),
+             qPrintable(consoleLog[0]));
+}
+
+void TestConsole::newRegisterFromAnEmptyDesk()
+{
+    RegisterFixture fx; // no register anywhere yet, the share mounted
+    QVERIFY(QDir().mkpath(QFileInfo(fx.primaryFile()).absolutePath()));
+    MainWindow w;
+    w.show();
+    w.openAtStart(QString());
+    // A first start is no error: the desk offers to make the register.
+    QCOMPARE(boxes, QStringList{});
+    auto *desk = w.shown();
+    QVERIFY(desk != w.pages());
+    QVERIFY2(desk->findChild<QLabel *>("reason")->text().contains(fx.primaryFile()),
+             qPrintable(desk->findChild<QLabel *>("reason")->text()));
+
+    // Where the students' program looks, with the demo class.
+    QString suggested;
+    Gui::ModalScript script;
+    script.then([&](QWidget *dialog) {
+        QVERIFY(qobject_cast<NewRegisterDialog *>(dialog));
+        suggested = dialog->findChild<QLineEdit *>("path")->text();
+        auto *demo = dialog->findChild<QCheckBox *>("demo");
+        QTest::mouseClick(demo, Qt::LeftButton, {}, QPoint(8, demo->height() / 2));
+        Gui::click(Gui::button(dialog, QStringLiteral("Crea")));
+    });
+    Gui::click(desk->findChild<QPushButton *>("new"));
+    QVERIFY(script.finished());
+    QCOMPARE(suggested, fx.primaryFile());
+    QVERIFY(QFile::exists(fx.primaryFile()));
+    QCOMPARE(w.shown(), w.pages());
+    QCOMPARE(w.access().source, fx.primaryFile());
+    QCOMPARE(w.classPage()->findChild<QTableWidget *>("classTable")->rowCount(), 20);
+    QCOMPARE(w.testsPage()->tests().size(), 3);
+    QCOMPARE(ConsoleAccess::recent().front(), fx.primaryFile());
+    QCOMPARE(consoleLog.size(), 1);
+    QCOMPARE(consoleLog[0],
+             osUser() + QStringLiteral(": crea un registro con la classe di prova, registro ") +
+                 fx.primaryFile());
+
+    // An empty one from the menu, elsewhere: it opens in place of the first.
+    QTemporaryDir dir;
+    const QString second = dir.filePath(QStringLiteral("5B.mdb"));
+    script.then([&](QWidget *dialog) {
+        suggested = dialog->findChild<QLineEdit *>("path")->text();
+        auto *path = dialog->findChild<QLineEdit *>("path");
+        path->setFocus();
+        path->setText(second);
+        QTest::keyClick(path, Qt::Key_Return);
+    });
+    w.newRegister();
+    QVERIFY(script.finished());
+    QCOMPARE(suggested, QString()); // this computer's is there now
+    QCOMPARE(w.access().source, second);
+    QCOMPARE(w.classPage()->findChild<QTableWidget *>("classTable")->rowCount(), 0);
+    QCOMPARE(w.testsPage()->tests().size(), 0);
+}
+
+void TestConsole::newRegisterRefused_data()
+{
+    QTest::addColumn<QString>("path"); // "@" is the test's own folder
+    QTest::addColumn<QString>("box");
+    QTest::newRow("a file that exists") << "@/gia.mdb"
+                                        << "Il file «@/gia.mdb» esiste già";
+    QTest::newRow("a folder that does not") << "@/manca/nuovo.mdb"
+                                            << "La cartella «@/manca» non esiste";
+    QTest::newRow("a folder nothing can be made in")
+        << "/proc/nuovo.mdb"
+        << "Impossibile creare il registro «/proc/nuovo.mdb»: ";
+}
+
+void TestConsole::newRegisterRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, box);
+    QTemporaryDir dir;
+    path.replace(u'@', dir.path());
+    box.replace(u'@', dir.path());
+    writeFile(dir, QStringLiteral("gia.mdb"), "qualcosa");
+    MainWindow w;
+    w.show();
+    // Refused, the dialog stays with what was typed; then "Annulla".
+    QString kept;
+    Gui::ModalScript script;
+    script.then([&](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("path")->setText(path);
+        Gui::click(Gui::button(dialog, QStringLiteral("Crea")));
+        kept = dialog->findChild<QLineEdit *>("path")->text();
+        Gui::click(Gui::button(dialog, QStringLiteral("Annulla")));
+    });
+    w.newRegister();
+    QVERIFY(script.finished());
+    QCOMPARE(kept, path);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(box), qPrintable(boxes[0]));
+    QCOMPARE(w.access().source, QString());
+    QCOMPARE(QFile(dir.filePath(QStringLiteral("gia.mdb"))).size(), 8); // untouched
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("manca"))));
+    QCOMPARE(consoleLog.size(), 1);
+    QVERIFY2(consoleLog[0].contains(QStringLiteral("non riuscito")), qPrintable(consoleLog[0]));
 }
 
 void TestConsole::lockSwitchAndNewTest()
@@ -335,6 +588,109 @@ void TestConsole::lockSwitchAndNewTest()
                                                "bloccato")),
              QVariantList{"Officina: auto e pezzi|130|3"});
     QCOMPARE(table->rowCount(), 4);
+}
+
+void TestConsole::editAndDeleteTest()
+{
+    QFETCH(bool, server);
+    Console c(server);
+    QVERIFY(c.opened);
+    c.fx.execPrimary({result(103, 100, QStringLiteral("7"), AllRight)});
+    TestsPage *page = c.window->testsPage();
+    auto *table = page->findChild<QTableWidget *>("testsTable");
+    const QString tests = QStringLiteral("SELECT IdVerifica || '|' || nome || '|' || pagina || "
+                                         "'|' || numero FROM Verifiche ORDER BY IdVerifica");
+
+    // 313 corrected: its code cannot change, the rest can.
+    table->selectRow(1);
+    Gui::ModalScript script;
+    bool codeFixed = false;
+    script.then([&](QWidget *dialog) {
+        codeFixed = dialog->findChild<QLineEdit *>("code")->isReadOnly();
+        dialog->findChild<QLineEdit *>("title")->setText(QStringLiteral("Biblioteca"));
+        dialog->findChild<QSpinBox *>("page")->setValue(125);
+        Gui::click(Gui::button(dialog, QStringLiteral("Salva")));
+    });
+    page->editSelected();
+    QVERIFY(script.finished());
+    QVERIFY(codeFixed);
+    QCOMPARE(c.fx.columnPrimary(tests)[1], QVariant("313|Biblioteca|125|7"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Biblioteca"));
+
+    // 312 has a result: refused, nothing asked.
+    table->selectRow(0);
+    page->deleteSelected();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].contains(QStringLiteral("ha un risultato nel registro")),
+             qPrintable(boxes[0]));
+    // 314 has none: No keeps it, Yes deletes it.
+    table->selectRow(2);
+    MessageBox::presetAnswers({MessageBox::Answer::No, MessageBox::Answer::Yes});
+    page->deleteSelected();
+    QCOMPARE(c.fx.columnPrimary(tests).size(), 3);
+    table->selectRow(2);
+    page->deleteSelected();
+    QVERIFY2(boxes.back().startsWith(QStringLiteral("Eliminare la verifica 314")),
+             qPrintable(boxes.back()));
+    QCOMPARE(c.fx.columnPrimary(tests),
+             (QVariantList{"312|Catasto dei terreni: terreni, proprietari, comuni e colture|120|4",
+                           "313|Biblioteca|125|7"}));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(c.window->resultsPage()->findChild<QComboBox *>("test")->count(), 2);
+    QCOMPARE(consoleLog.size(), 2);
+    QVERIFY(consoleLog[0].contains(QStringLiteral(": modifica la verifica 313, ")));
+    QVERIFY(consoleLog[1].contains(QStringLiteral(": elimina la verifica 314, ")));
+    if (server)
+        QVERIFY2(consoleLog[0].startsWith(osUser() + QStringLiteral(" (ruolo ")),
+                 qPrintable(consoleLog[0]));
+}
+
+void TestConsole::pendingDelivered()
+{
+    QFETCH(bool, server);
+    Console c(server);
+    QVERIFY(c.opened);
+    {
+        // The student program keeps its queue under its own name; the
+        // console, another program, starts on that folder.
+        const QString console = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("VuvaDuruzozaziv"));
+        Pending::Queue kept(Pending::Queue::defaultFolder());
+        kept.add({105, 312, QDate(2026, 12, 18), 12, QStringLiteral("3"), NothingChosen,
+                  QStringLiteral("Fabbri Noemi")});
+        QCoreApplication::setApplicationName(console);
+        PendingDialog here(c.window->access(), c.window.get());
+        QCOMPARE(rowsOf(here.findChild<QTableWidget *>("pendingTable")->model(), {1, 5}),
+                 QStringList{"105|12"});
+        QVERIFY(QFile::remove(kept.file()));
+    }
+    c.fx.execPrimary({result(104, 40, QStringLiteral("8"), onlyFirstRight())});
+    // A computer kept two results: one the register has not, and one for a
+    // student who has another there.
+    QTemporaryDir folder;
+    Pending::Queue queue(folder.path());
+    queue.add({103, 312, QDate(2026, 12, 18), 91, QStringLiteral("7"), AllRight,
+               QStringLiteral("Bianchi Niccolò")});
+    queue.add({104, 312, QDate(2026, 12, 18), 55, QStringLiteral("9"), onlyFirstRight(),
+               QStringLiteral("Esposito Mattia")});
+
+    PendingDialog dialog(c.window->access(), c.window.get());
+    dialog.setFolder(folder.path());
+    auto *table = dialog.findChild<QTableWidget *>("pendingTable");
+    QCOMPARE(rowsOf(table->model(), {0, 1, 2, 3, 5}),
+             (QStringList{"in attesa|103|Bianchi Niccolò|312|91",
+                          "in attesa|104|Esposito Mattia|312|55"}));
+    Gui::click(dialog.findChild<QPushButton *>("deliver"));
+    QCOMPARE(c.fx.columnPrimary(QStringLiteral("SELECT IdAlunno || '|' || Punteggio || '|' || "
+                                               "NumComputer FROM Valutazioni ORDER BY IdAlunno")),
+             (QVariantList{"103|91|7", "104|40|8"}));
+    QCOMPARE(dialog.findChild<QLabel *>("summary")->text(),
+             QStringLiteral("1 consegnati, 1 messi da parte perché già nel registro, 0 ancora in "
+                            "attesa."));
+    QCOMPARE(rowsOf(table->model(), {0, 1}), QStringList{"già nel registro|104"});
+    QVERIFY(!dialog.findChild<QPushButton *>("deliver")->isEnabled());
+    QCOMPARE(consoleLog.size(), 1);
+    QVERIFY(consoleLog[0].contains(QStringLiteral(": consegna i risultati conservati in ")));
 }
 
 void TestConsole::resultsOfAClassWithSomeMissing()
@@ -702,6 +1058,15 @@ void TestConsole::teacherRoleOnTheServer()
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QVERIFY(!settings.readAll().contains(password.toUtf8()));
     }
+
+    // Nor in the log of what the console did.
+    w.testsPage()->findChild<QTableWidget *>("testsTable")->item(0, 4)->setCheckState(Qt::Checked);
+    QCOMPARE(consoleLog.size(), 1);
+    QVERIFY2(consoleLog[0].startsWith(osUser() + QStringLiteral(" (ruolo prof): blocca la "
+                                                                "verifica 312, registro "
+                                                                "postgresql://prof@")),
+             qPrintable(consoleLog[0]));
+    QVERIFY(!consoleLog.join(u'\n').contains(password));
 
     // With a line in the password file nothing is asked.
     QFile pgpass(qEnvironmentVariable("PGPASSFILE"));

@@ -5,7 +5,10 @@ text and states. Waits for a top-level window whose name matches a regular
 expression first. Exits 2 when the accessibility bus cannot be reached, 3
 when the program or the window does not show up in time.
 
-a11ytree.py PID [WINDOW-REGEX] [TIMEOUT-SECONDS]
+a11ytree.py PID [WINDOW-REGEX] [TIMEOUT-SECONDS] [focus]
+
+With "focus", prints only the objects that have the keyboard focus, without
+reading the cells of tables and lists (a view with the focus is one itself).
 """
 import json
 import re
@@ -23,6 +26,8 @@ except Exception as e:  # no bus, no registry, no pyatspi
 pid = int(sys.argv[1])
 wanted = re.compile(sys.argv[2]) if len(sys.argv) > 2 else None
 deadline = time.time() + (float(sys.argv[3]) if len(sys.argv) > 3 else 20)
+focus_only = len(sys.argv) > 4 and sys.argv[4] == "focus"
+VIEWS = {"table", "tree table", "list", "tree"}
 
 
 def program():
@@ -62,12 +67,17 @@ def node(o, path, depth):
         "text": text or "",
         "focusable": states.contains(pyatspi.STATE_FOCUSABLE),
         "showing": states.contains(pyatspi.STATE_SHOWING),
+        "focused": states.contains(pyatspi.STATE_FOCUSED),
     }
 
 
 def walk(o, path, depth, out):
     try:
-        out.append(node(o, path, depth))
+        n = node(o, path, depth)
+        if not focus_only or n["focused"] or depth == 0:
+            out.append(n)
+        if focus_only and n["role"] in VIEWS:
+            return
         for i, child in enumerate(o):
             if child is not None:
                 walk(child, f"{path}/{i}", depth + 1, out)

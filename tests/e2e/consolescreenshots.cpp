@@ -2,6 +2,7 @@
 // display of its own, on a register where most of the class has handed in.
 //   e2e_console_screenshots FOLDER
 #include "register/make.h"
+#include "register/pendingqueue.h"
 #include "tests/e2e/student.h"
 #include "tests/e2e/teacherconsole.h"
 #include "tests/teacher/answerstrings.h"
@@ -9,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -67,22 +70,68 @@ bool fillClass(const QString &file)
     return true;
 }
 
+void shoot(const XSession &x, const QString &out, const char *name, qulonglong window)
+{
+    QThread::msleep(600); // the window painted
+    const QString file = out + u'/' + QString::fromLatin1(name) + QStringLiteral(".png");
+    if (x.screenshot(file, window))
+        std::printf("%s\n", qPrintable(file));
+}
+
+// The first start on a computer without a register: Nuovo registro.
+bool firstStart(const XSession &x, const QString &out)
+{
+    QTemporaryDir folder;
+    const Computer computer(folder.path());
+    QDir().mkpath(QFileInfo(computer.primaryFile()).absolutePath());
+    TeacherConsole console(x, computer);
+    if (!console.started())
+        return fail("the console did not start");
+    const qulonglong window = x.waitForWindow(QStringLiteral("^Registro delle verifiche$"), 30000);
+    if (!window)
+        return fail("no console window");
+    x.activate(window);
+    x.key(QStringLiteral("ctrl+n"));
+    const qulonglong dialog = x.waitForWindow(QStringLiteral("^Nuovo registro$"));
+    if (!dialog)
+        return fail("no new register dialog");
+    shoot(x, out, "console-nuovo", dialog);
+    x.key(QStringLiteral("Escape"));
+    return true;
+}
+
+// Two results a computer kept for the register, one already there.
+void keepResults(const Computer &computer)
+{
+    Pending::Queue queue(QFileInfo(computer.pendingFile()).absolutePath());
+    const QDate today = QDate::currentDate();
+    queue.add(
+        {105, 312, today, 74, QStringLiteral("9"), answers({3}), QStringLiteral("Fabbri Noemi")});
+    queue.add(
+        {110, 312, today, 88, QStringLiteral("9"), answers({2}), QStringLiteral("Moretti Luca")});
+}
+
 bool run(const XSession &x, const QString &out)
 {
+    if (!firstStart(x, out))
+        return false;
     QTemporaryDir folder;
     const Computer computer(folder.path());
     if (!RegistroNuovo::create(computer.primaryFile(), true).isEmpty() ||
         !fillClass(computer.primaryFile()))
         return fail("the register could not be made");
+    keepResults(computer);
+    const QString csv = folder.filePath(QStringLiteral("classe5B.csv"));
+    {
+        QFile f(csv);
+        f.open(QIODevice::WriteOnly);
+        f.write("Cognome;Nome\r\nAmato;Elisa\r\nBarbieri;\r\nCaruso;Pietro;3\r\n"
+                "Amato;Elisa\r\nDonati;Marco\r\n");
+    }
     TeacherConsole console(x, computer, {QStringLiteral("--verifica"), QStringLiteral("312")});
     if (!console.started())
         return fail("the console did not start");
-    auto shot = [&](const char *name, qulonglong window) {
-        QThread::msleep(600); // the page painted
-        const QString file = out + u'/' + QString::fromLatin1(name) + QStringLiteral(".png");
-        if (x.screenshot(file, window))
-            std::printf("%s\n", qPrintable(file));
-    };
+    auto shot = [&](const char *name, qulonglong window) { shoot(x, out, name, window); };
     const qulonglong window = x.waitForWindow(TeacherConsole::title(312, 14, 20), 30000);
     if (!window)
         return fail("no console window");
@@ -90,8 +139,35 @@ bool run(const XSession &x, const QString &out)
     shot("console-risultati", window);
     x.key(QStringLiteral("alt+l"));
     shot("console-classe", window);
+    x.key(QStringLiteral("alt+i"));
+    const qulonglong chooser = x.waitForWindow(QStringLiteral("^Importa la classe$"));
+    if (!chooser)
+        return fail("no file dialog");
+    x.activate(chooser);
+    x.key(QStringLiteral("ctrl+a"));
+    x.type(csv);
+    x.key(QStringLiteral("Return"));
+    x.waitUntilGone(chooser);
+    const qulonglong preview = x.waitForWindow(QStringLiteral("^Importa la classe$"));
+    if (!preview)
+        return fail("no import preview");
+    shot("console-importa", preview);
+    x.key(QStringLiteral("Escape"));
+    x.waitUntilGone(preview);
+    x.activate(window);
     x.key(QStringLiteral("alt+v"));
     shot("console-verifiche", window);
+    x.key(QStringLiteral("alt+f"));
+    QThread::msleep(300);
+    x.key(QStringLiteral("c"));
+    const qulonglong kept =
+        x.waitForWindow(QStringLiteral("^Risultati conservati da un computer$"));
+    if (!kept)
+        return fail("no kept results dialog");
+    shot("console-conservati", kept);
+    x.key(QStringLiteral("Escape"));
+    x.waitUntilGone(kept);
+    x.activate(window);
     x.key(QStringLiteral("alt+r"));
     QThread::msleep(300);
     x.key(QStringLiteral("alt+g"));

@@ -10,7 +10,8 @@
 class TeacherConsole
 {
 public:
-    // `extra` adds to the computer's environment (a screen reader's, say).
+    // `extra` adds to the computer's environment (a screen reader's, the
+    // accessibility bus).
     TeacherConsole(const XSession &x, const Computer &computer, const QStringList &args = {},
                    const QProcessEnvironment &extra = {});
     ~TeacherConsole();

@@ -32,15 +32,19 @@ const QRegularExpression &answerKey()
     return re;
 }
 
-// Runs the walker; its exit code, and the tree it printed.
-int readTree(const XSession &x, qint64 pid, const QString &window, QJsonArray *tree)
+// Runs the walker; its exit code, and the tree it printed (with `focusOnly`,
+// the objects with the keyboard focus only).
+int readTree(const XSession &x, qint64 pid, const QString &window, QJsonArray *tree,
+             bool focusOnly = false)
 {
     QProcess walker;
     QProcessEnvironment env = x.environment();
     walker.setProcessEnvironment(env);
-    walker.start(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral(VUVA_A11Y_TREE), QString::number(pid), window, QStringLiteral("20")});
+    QStringList args{QStringLiteral(VUVA_A11Y_TREE), QString::number(pid), window,
+                     QStringLiteral("20")};
+    if (focusOnly)
+        args << QStringLiteral("focus");
+    walker.start(QStringLiteral("/usr/bin/python3"), args);
     if (!walker.waitForFinished(40000)) {
         walker.kill();
         walker.waitForFinished();
@@ -97,6 +101,7 @@ private slots:
     void initTestCase();
     void everyWindowNamedNoAnswerSpoken();
     void consoleResultsRead();
+    void consoleTablesNamedAndLeftByTab();
 
 private:
     // Reads the tree once `window` shows and checks what holds everywhere:
@@ -308,6 +313,72 @@ void TestE2eA11y::consoleResultsRead()
                                     "Domande tutte giuste su 2 consegnate: domanda 1 50%; "
                                     "domanda 2 50%; domanda 3 50%; domanda 4 50%; domanda 5 "
                                     "senza valore. Punteggi"}));
+}
+
+// The teacher's console by keys: on each page every table and list has a
+// name, and Tab, once it reaches a table, goes on out of it.
+void TestE2eA11y::consoleTablesNamedAndLeftByTab()
+{
+    QTemporaryDir folder;
+    const Computer computer(folder.path());
+    QVERIFY(RegistroNuovo::create(computer.primaryFile(), true).isEmpty());
+    QProcessEnvironment reader;
+    reader.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+    reader.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    TeacherConsole console(*x, computer, {}, reader);
+    QVERIFY(console.started());
+    const QString title = QStringLiteral("^Registro delle verifiche");
+    const qulonglong window = x->waitForWindow(title, 30000);
+    QVERIFY2(window, qPrintable(console.output()));
+    x->activate(window);
+    const QStringList views{"table", "tree table", "list", "tree"};
+
+    struct Page
+    {
+        const char *key;
+        QStringList tables; // the names expected
+    };
+    const Page pages[] = {
+        {"alt+l", {"La classe"}},
+        {"alt+v", {"Le verifiche"}},
+        {"alt+r", {"I risultati della verifica"}},
+    };
+    for (const Page &page : pages) {
+        x->key(QString::fromLatin1(page.key));
+        QTest::qWait(400);
+        QJsonArray tree;
+        QCOMPARE(readTree(*x, console.pid(), title, &tree), 0);
+        QStringList named, unnamed;
+        for (const QJsonObject &n : objects(tree))
+            if (views.contains(n[u"role"].toString()) && n[u"showing"].toBool() &&
+                n[u"depth"].toInt() > 0)
+                (n[u"name"].toString().isEmpty() ? unnamed : named) << describe(n);
+        QVERIFY2(unnamed.isEmpty(), qPrintable((unnamed + named).join(u'\n')));
+        QCOMPARE(named.size(), page.tables.size());
+        for (qsizetype i = 0; i < named.size(); ++i)
+            QVERIFY2(named[i].endsWith(u'"' + page.tables[i] + u'"'), qPrintable(named[i]));
+
+        // Round the page by Tab: where the focus goes after each key.
+        QStringList focus;
+        for (int i = 0; i < 12; ++i) {
+            x->key(QStringLiteral("Tab"));
+            QTest::qWait(150);
+            QCOMPARE(readTree(*x, console.pid(), title, &tree, true), 0);
+            QStringList at; // a tab of the page list stays focused beside the control
+            for (const QJsonObject &n : objects(tree))
+                if (n[u"focused"].toBool() && n[u"depth"].toInt() > 0)
+                    at << n[u"role"].toString() + u':' + n[u"name"].toString();
+            focus << at.join(u',');
+        }
+        for (const QString &table : page.tables) {
+            const QString view = QStringLiteral(":") + table;
+            bool left = false;
+            for (qsizetype i = 0; i + 1 < focus.size(); ++i)
+                left = left || (focus[i].contains(view) && !focus[i + 1].contains(view));
+            QVERIFY2(left,
+                     qPrintable(table + QStringLiteral(": ") + focus.join(QStringLiteral(" > "))));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestE2eA11y)

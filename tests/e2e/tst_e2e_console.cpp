@@ -4,8 +4,10 @@
 #include "tests/e2e/teacherconsole.h"
 #include "tests/e2e/xsession.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -19,6 +21,7 @@ class TestE2eConsole : public QObject
     Q_OBJECT
 private slots:
     void resultArrivesAndExports();
+    void teacherStartsFromAnEmptyDesk();
 };
 
 void TestE2eConsole::resultArrivesAndExports()
@@ -81,6 +84,110 @@ void TestE2eConsole::resultArrivesAndExports()
     // process left behind.
     x.closeBox(window);
     QVERIFY2(console.endsWell(15000), qPrintable(console.output()));
+}
+
+// A teacher's first day, by keys only: the register made where the students'
+// program looks, a test added, the class imported from a spreadsheet's file;
+// then a student of that class sits the test and the console shows the result.
+void TestE2eConsole::teacherStartsFromAnEmptyDesk()
+{
+    XSession x;
+    QVERIFY2(x.isUp(), "Xvfb did not start");
+    QTemporaryDir folder;
+    const Computer computer(folder.path());
+    // The share is mounted, with nothing on it yet.
+    QVERIFY(QDir().mkpath(QFileInfo(computer.primaryFile()).absolutePath()));
+    const QString csv = folder.filePath(QStringLiteral("classe 5A.csv"));
+    {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Cognome;Nome\r\nVerdi;Anna\r\nNeri;Carlo\r\n");
+    }
+
+    TeacherConsole console(x, computer);
+    QVERIFY(console.started());
+    const qulonglong window = x.waitForWindow(QStringLiteral("^Registro delle verifiche$"), 30000);
+    QVERIFY2(window, qPrintable(console.output()));
+    x.activate(window);
+
+    // Nuovo registro: the place is filled in already; Return makes it.
+    x.key(QStringLiteral("ctrl+n"));
+    const qulonglong made = x.waitForWindow(QStringLiteral("^Nuovo registro$"));
+    QVERIFY(made);
+    x.activate(made);
+    x.key(QStringLiteral("Return"));
+    QVERIFY(x.waitUntilGone(made));
+    QVERIFY(QFile::exists(computer.primaryFile()));
+
+    // Verifiche > Nuova verifica: 312, the program's own code.
+    x.activate(window);
+    x.key(QStringLiteral("alt+v"));
+    QTest::qWait(300);
+    x.key(QStringLiteral("alt+n"));
+    const qulonglong test = x.waitForWindow(QStringLiteral("^Nuova verifica$"));
+    QVERIFY(test);
+    x.activate(test);
+    x.type(QStringLiteral("312"));
+    x.key(QStringLiteral("Tab"));
+    x.type(QStringLiteral("Catasto dei terreni"));
+    x.key(QStringLiteral("Tab"));
+    x.type(QStringLiteral("120"));
+    x.key(QStringLiteral("Tab"));
+    x.type(QStringLiteral("4"));
+    x.key(QStringLiteral("Return"));
+    QVERIFY(x.waitUntilGone(test));
+
+    // Classe > Importa da CSV: the file, its preview, Return adds.
+    x.activate(window);
+    x.key(QStringLiteral("alt+l"));
+    QTest::qWait(300);
+    x.key(QStringLiteral("alt+i"));
+    const QString importTitle = QStringLiteral("^Importa la classe$");
+    const qulonglong chooser = x.waitForWindow(importTitle);
+    QVERIFY(chooser);
+    x.activate(chooser);
+    x.key(QStringLiteral("ctrl+a"));
+    x.type(csv);
+    x.key(QStringLiteral("Return"));
+    QVERIFY(x.waitUntilGone(chooser));
+    const qulonglong preview = x.waitForWindow(importTitle);
+    QVERIFY(preview);
+    x.activate(preview);
+    x.key(QStringLiteral("Return"));
+    QVERIFY(x.waitUntilGone(preview));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Student::column(computer.primaryFile(),
+                        QStringLiteral("SELECT IdAlunno || ' ' || NomeAlunno FROM "
+                                       "\"elencoALunni5°Attuale\"")),
+        (QVariantList{"1 Verdi Anna", "2 Neri Carlo"}), 5000);
+
+    // Risultati: the class, no one handed in yet.
+    x.activate(window);
+    x.key(QStringLiteral("alt+r"));
+    QVERIFY2(x.waitForWindow(TeacherConsole::title(312, 0, 2), 10000), qPrintable(x.title(window)));
+
+    Running run(x, computer);
+    QVERIFY(run.started());
+    QVERIFY(Student::signIn(x, QStringLiteral("Verdi"), QStringLiteral("7")));
+    QVERIFY(Student::answerRight(x));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Student::column(computer.primaryFile(),
+                        QStringLiteral("SELECT IdAlunno || '|' || IdVerifica || '|' || Punteggio "
+                                       "FROM Valutazioni")),
+        QVariantList{"1|312|100"}, 30000);
+    QVERIFY2(x.waitForWindow(TeacherConsole::title(312, 1, 2), 10000), qPrintable(x.title(window)));
+    const qulonglong panel = x.waitForWindow(Student::ProgramTitle);
+    QVERIFY(panel);
+    QVERIFY(Student::closeAway(x, panel));
+    QCOMPARE(run.exitStatus(), 0);
+
+    // What the console changed, in its log.
+    QString log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += console.output()).contains(QLatin1String("importa la classe")),
+                             5000);
+    for (const char *change : {": crea un registro, registro ", ": aggiunge la verifica 312, ",
+                               ": importa la classe da "})
+        QVERIFY2(log.contains(QLatin1String(change)), qPrintable(log));
 }
 
 QTEST_GUILESS_MAIN(TestE2eConsole)
