@@ -159,7 +159,7 @@ void sit(int student, int score, const QString &answers)
     c.open(RegisterFixture::primary());
     c.execute(QStringLiteral("INSERT INTO Valutazioni (IdALunno, IdVerifica, Data, Punteggio, "
                              "NumComputer, Soluzione) VALUES (?, ?, ?, ?, ?, ?)"),
-              {student, 312, QDate(2026, 12, 19), score, QStringLiteral("9"), answers});
+              {student, 312, QDate::currentDate(), score, QStringLiteral("9"), answers});
 }
 
 int rowOf(QTableView *view, const QString &name)
@@ -656,8 +656,9 @@ void TestConsole::pendingDelivered()
         const QString console = QCoreApplication::applicationName();
         QCoreApplication::setApplicationName(QStringLiteral("VuvaDuruzozaziv"));
         Pending::Queue kept(Pending::Queue::defaultFolder());
-        kept.add({105, 312, QDate(2026, 12, 18), 12, QStringLiteral("3"), NothingChosen,
-                  QStringLiteral("Fabbri Noemi")});
+        kept.add({105, 312, QDate::currentDate().addDays(-1), 12, QStringLiteral("3"),
+                  NothingChosen, QStringLiteral("Fabbri Noemi")},
+                 {});
         QCoreApplication::setApplicationName(console);
         PendingDialog here(c.window->access(), c.window.get());
         QCOMPARE(rowsOf(here.findChild<QTableWidget *>("pendingTable")->model(), {1, 5}),
@@ -669,10 +670,12 @@ void TestConsole::pendingDelivered()
     // student who has another there.
     QTemporaryDir folder;
     Pending::Queue queue(folder.path());
-    queue.add({103, 312, QDate(2026, 12, 18), 91, QStringLiteral("7"), AllRight,
-               QStringLiteral("Bianchi Niccolò")});
-    queue.add({104, 312, QDate(2026, 12, 18), 55, QStringLiteral("9"), onlyFirstRight(),
-               QStringLiteral("Esposito Mattia")});
+    queue.add({103, 312, QDate::currentDate().addDays(-1), 91, QStringLiteral("7"), AllRight,
+               QStringLiteral("Bianchi Niccolò")},
+              {});
+    queue.add({104, 312, QDate::currentDate().addDays(-1), 55, QStringLiteral("9"),
+               onlyFirstRight(), QStringLiteral("Esposito Mattia")},
+              {});
 
     PendingDialog dialog(c.window->access(), c.window.get());
     dialog.setFolder(folder.path());

@@ -106,9 +106,11 @@ void keepResults(const Computer &computer)
     Pending::Queue queue(QFileInfo(computer.pendingFile()).absolutePath());
     const QDate today = QDate::currentDate();
     queue.add(
-        {105, 312, today, 74, QStringLiteral("9"), answers({3}), QStringLiteral("Fabbri Noemi")});
+        {105, 312, today, 74, QStringLiteral("9"), answers({3}), QStringLiteral("Fabbri Noemi")},
+        {});
     queue.add(
-        {110, 312, today, 88, QStringLiteral("9"), answers({2}), QStringLiteral("Moretti Luca")});
+        {110, 312, today, 88, QStringLiteral("9"), answers({2}), QStringLiteral("Moretti Luca")},
+        {});
 }
 
 bool run(const XSession &x, const QString &out)
