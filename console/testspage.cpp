@@ -4,7 +4,10 @@
 #include "console/tables.h"
 #include "console/testdialog.h"
 #include "platform/messagebox.h"
+#include "teacher/exercises.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -13,6 +16,12 @@
 
 namespace {
 enum Column { Code, Title, Page, Number, Locked };
+
+TestsPage::FolderChooser &folderChooser()
+{
+    static TestsPage::FolderChooser chooser;
+    return chooser;
+}
 } // namespace
 
 TestsPage::TestsPage(QWidget *parent) : QWidget(parent)
@@ -33,11 +42,19 @@ TestsPage::TestsPage(QWidget *parent) : QWidget(parent)
     buttons->addWidget(add);
     buttons->addWidget(edit);
     buttons->addWidget(remove);
+    auto *attach = new QPushButton(QStringLiteral("&Allega esercizio…"));
+    attach->setObjectName(QStringLiteral("attachExercise"));
+    auto *exportButton = new QPushButton(QStringLiteral("Es&porta esercizio…"));
+    exportButton->setObjectName(QStringLiteral("exportExercise"));
+    buttons->addWidget(attach);
+    buttons->addWidget(exportButton);
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(add, &QPushButton::clicked, this, &TestsPage::addTest);
     connect(edit, &QPushButton::clicked, this, &TestsPage::editSelected);
     connect(remove, &QPushButton::clicked, this, &TestsPage::deleteSelected);
+    connect(attach, &QPushButton::clicked, this, &TestsPage::attachExercise);
+    connect(exportButton, &QPushButton::clicked, this, &TestsPage::exportExercise);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
         if (column != Locked)
             editSelected();
@@ -180,4 +197,83 @@ void TestsPage::deleteSelected()
                           [&] { TeacherRegister::deleteTest(m_access, test.id); });
     reload();
     emit changed();
+}
+
+void TestsPage::setFolderChooser(FolderChooser chooser)
+{
+    folderChooser() = std::move(chooser);
+}
+
+QString TestsPage::chooseFolder(const QString &caption)
+{
+    if (folderChooser())
+        return folderChooser()(caption);
+    return QFileDialog::getExistingDirectory(this, caption);
+}
+
+void TestsPage::attachExercise()
+{
+    const TeacherRegister::Test *chosen = selected();
+    if (!chosen)
+        return;
+    const qint32 id = chosen->id;
+    const QString dir =
+        chooseFolder(QStringLiteral("La cartella dell'esercizio della verifica %1").arg(id));
+    if (dir.isEmpty())
+        return;
+    QList<Exercise::Fault> faults;
+    const std::optional<Exercise::Pack> pack = TeacherExercises::checkFolder(dir, &faults);
+    if (!faults.isEmpty() || !pack) {
+        QStringList report;
+        for (const Exercise::Fault &f : faults)
+            report << Exercise::describe(f, dir);
+        ConsoleAccess::showFailure(
+            QStringLiteral("L'esercizio ha degli errori, nulla è stato messo nel registro:\n%1")
+                .arg(report.join(u'\n')));
+        return;
+    }
+    if (ConsoleAccess::change(m_access,
+                              QStringLiteral("allega un esercizio alla verifica %1").arg(id),
+                              [&] { TeacherExercises::store(m_access, id, *pack); })) {
+        MessageBox::show(QStringLiteral("Esercizio «%1» (versione %2) messo nel registro per la "
+                                        "verifica %3.")
+                             .arg(pack->title, pack->version)
+                             .arg(id),
+                         MessageBox::Buttons::Ok, MessageBox::Icon::None, ConsoleAccess::title());
+        reload();
+        emit changed();
+    }
+}
+
+void TestsPage::exportExercise()
+{
+    const TeacherRegister::Test *chosen = selected();
+    if (!chosen)
+        return;
+    const qint32 id = chosen->id;
+    std::optional<Exercise::Pack> pack;
+    if (!ConsoleAccess::attempt([&] { pack = TeacherExercises::exercisePack(m_access, id); }))
+        return;
+    if (!pack) {
+        ConsoleAccess::showFailure(
+            QStringLiteral("La verifica %1 non ha un esercizio nel registro: fa quello del "
+                           "programma, che si esporta dalla %2.")
+                .arg(id)
+                .arg(TeacherExercises::BuiltInTest));
+        return;
+    }
+    const QString dir = chooseFolder(
+        QStringLiteral("Una cartella nuova per l'esercizio della verifica %1").arg(id));
+    if (dir.isEmpty())
+        return;
+    QString error;
+    if (!Exercise::writeFolder(*pack, dir, &error)) {
+        ConsoleAccess::showFailure(error);
+        return;
+    }
+    MessageBox::show(QStringLiteral("Esercizio della verifica %1 scritto in %2 (%3 domande).")
+                         .arg(id)
+                         .arg(QDir::toNativeSeparators(dir))
+                         .arg(pack->designs.size()),
+                     MessageBox::Buttons::Ok, MessageBox::Icon::None, ConsoleAccess::title());
 }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -26,6 +28,17 @@ public:
     // Deletes the selected test after a confirmation; one with results is
     // refused, since they would go with it.
     void deleteSelected();
+    // A pack folder the teacher picks, checked as the register's command
+    // checks it: every fault shown and nothing stored, or the pack stored
+    // as the selected test's exercise.
+    void attachExercise();
+    // The selected test's exercise written to a new folder the teacher picks.
+    void exportExercise();
+
+    // The folder dialog's answer, for tests: a function given the dialog's
+    // caption in place of the dialog. None restores the dialog.
+    using FolderChooser = std::function<QString(const QString &caption)>;
+    static void setFolderChooser(FolderChooser chooser);
 
 signals:
     void changed();
@@ -34,6 +47,7 @@ private:
     void switched(QTableWidgetItem *item);
     // The test of the current row; nullptr, after saying so, when none is.
     const TeacherRegister::Test *selected() const;
+    QString chooseFolder(const QString &caption);
 
     TeacherRegister::Access m_access;
     QList<TeacherRegister::Test> m_tests;

@@ -12,6 +12,7 @@
 #include "register/location.h"
 #include "register/pendingqueue.h"
 #include "register/registro.h"
+#include "teacher/exercises.h"
 #include "tests/register/pgserver.h"
 #include "tests/register/registerfixture.h"
 #include "tests/support/gui.h"
@@ -191,6 +192,7 @@ private slots:
     }
     void cleanup()
     {
+        TestsPage::setFolderChooser({});
         if (QTest::currentTestFailed())
             qWarning() << "boxes:" << boxes << "log:" << consoleLog;
     }
@@ -209,6 +211,8 @@ private slots:
     void lockSwitchAndNewTest();
     void editAndDeleteTest_data() { RegisterFixture::bothEngines(); }
     void editAndDeleteTest();
+    void attachAndExportExercise_data() { RegisterFixture::bothEngines(); }
+    void attachAndExportExercise();
     void pendingDelivered_data() { RegisterFixture::bothEngines(); }
     void pendingDelivered();
     void resultsOfAClassWithSomeMissing_data() { RegisterFixture::bothEngines(); }
@@ -643,6 +647,68 @@ void TestConsole::editAndDeleteTest()
     if (server)
         QVERIFY2(consoleLog[0].startsWith(osUser() + QStringLiteral(" (ruolo ")),
                  qPrintable(consoleLog[0]));
+}
+
+void TestConsole::attachAndExportExercise()
+{
+    QFETCH(bool, server);
+    Console c(server);
+    QVERIFY(c.opened);
+    TestsPage *page = c.window->testsPage();
+    auto *table = page->findChild<QTableWidget *>("testsTable");
+    QTemporaryDir tmp;
+    QString folder;
+    TestsPage::setFolderChooser([&](const QString &) { return folder; });
+    auto press = [&](int row, const char *button, const QString &dir) {
+        table->selectRow(row);
+        folder = dir;
+        boxes.clear();
+        Gui::click(page->findChild<QPushButton *>(button));
+    };
+    auto checks = [](const QString &dir) {
+        return QProcess::execute(QStringLiteral(REGISTRO_EXE),
+                                 {QStringLiteral("check-exercise"), dir});
+    };
+    const TeacherRegister::Access access(c.source);
+    // The demo's 313 comes with the sample as its pack: without it here.
+    c.fx.execPrimary({QStringLiteral("DELETE FROM Esercizi")});
+
+    // 312's built-in exercise, the template of a new one.
+    const QString model = tmp.filePath(QStringLiteral("modello"));
+    press(0, "exportExercise", model);
+    QCOMPARE(checks(model), 0);
+
+    // A copy with one design broken: its fault shown, nothing stored.
+    const QString broken = tmp.filePath(QStringLiteral("rotto"));
+    press(0, "exportExercise", broken);
+    QFile design(broken + QStringLiteral("/frmdomanda2.ui"));
+    QVERIFY(design.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    design.write("<ui version=\"4.0\"><widget class=\"QWidget\"");
+    design.close();
+    press(1, "attachExercise", broken);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].contains(QStringLiteral("frmdomanda2.ui:")), qPrintable(boxes[0]));
+    QCOMPARE(TeacherExercises::testsWithPack(access), QList<qint32>{});
+
+    // The sample pack, for 313 that has no results.
+    press(1, "attachExercise", QStringLiteral(SAMPLE_PACK));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].contains(QStringLiteral("messo nel registro per la verifica 313")),
+             qPrintable(boxes[0]));
+    QCOMPARE(TeacherExercises::testsWithPack(access), QList<qint32>{313});
+    QVERIFY(consoleLog.back().contains(QStringLiteral(": allega un esercizio alla verifica 313")));
+
+    // Its stored pack exported again passes the check.
+    const QString copy = tmp.filePath(QStringLiteral("copia313"));
+    press(1, "exportExercise", copy);
+    QCOMPARE(checks(copy), 0);
+
+    // Once 313 has a result its exercise stays.
+    c.fx.execPrimary({result(103, 100, QStringLiteral("7"), AllRight, 313)});
+    press(1, "attachExercise", copy);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].contains(QStringLiteral("ha già dei risultati")), qPrintable(boxes[0]));
+    QCOMPARE(TeacherExercises::storedPack(access, 313)->code, QStringLiteral("313"));
 }
 
 void TestConsole::pendingDelivered()
