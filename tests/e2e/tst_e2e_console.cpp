@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -88,7 +89,9 @@ void TestE2eConsole::resultArrivesAndExports()
 
 // A teacher's first day, by keys only: the register made where the students'
 // program looks, a test added, the class imported from a spreadsheet's file;
-// then a student of that class sits the test and the console shows the result.
+// then a student of that class sits the test and the console shows the result;
+// the results saved as PDF, a new attempt granted, and the second sitting stored
+// with the first kept in the history.
 void TestE2eConsole::teacherStartsFromAnEmptyDesk()
 {
     XSession x;
@@ -180,6 +183,67 @@ void TestE2eConsole::teacherStartsFromAnEmptyDesk()
     QVERIFY(panel);
     QVERIFY(Student::closeAway(x, panel));
     QCOMPARE(run.exitStatus(), 0);
+
+    // Salva in PDF: a file name typed in the dialog, Return.
+    const QString pdf = folder.filePath(QStringLiteral("risultati 5A.pdf"));
+    x.activate(window);
+    x.key(QStringLiteral("alt+p"));
+    const qulonglong saving = x.waitForWindow(QStringLiteral("^Salva i risultati in PDF$"));
+    QVERIFY(saving);
+    x.activate(saving);
+    x.key(QStringLiteral("ctrl+a"));
+    x.type(pdf);
+    x.key(QStringLiteral("Return"));
+    QVERIFY(x.waitUntilGone(saving));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 10000);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY2(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0,
+             qPrintable(pdftotext.errorString() +
+                        QString::fromLocal8Bit(pdftotext.readAllStandardError())));
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    QVERIFY2(printed.contains(QLatin1String("Verdi Anna 1 ")) &&
+                 printed.contains(QLatin1String(" 100 ")),
+             qPrintable(printed));
+
+    // Verdi's row chosen by keys (Down, Up from the table's first row), then
+    // a new attempt, and Sì in the box.
+    x.activate(window);
+    x.key(QStringLiteral("alt+a"));
+    x.key(QStringLiteral("Tab"));
+    x.key(QStringLiteral("Down"));
+    x.key(QStringLiteral("Up"));
+    x.key(QStringLiteral("alt+n"));
+    const qulonglong ask = x.waitForWindow(QStringLiteral("^Registro delle verifiche$"));
+    QVERIFY(ask);
+    x.activate(ask);
+    x.key(QStringLiteral("Tab"));
+    x.key(QStringLiteral("space"));
+    QVERIFY(x.waitUntilGone(ask));
+    const QString history = QStringLiteral(
+        "SELECT IdAlunno || '|' || Tentativo || '|' || Punteggio FROM ValutazioniPrecedenti");
+    QTRY_COMPARE_WITH_TIMEOUT(Student::column(computer.primaryFile(), history),
+                              QVariantList{"1|1|100"}, 10000);
+    QVERIFY2(x.waitForWindow(TeacherConsole::title(312, 0, 2), 10000), qPrintable(x.title(window)));
+
+    // The second sitting, every question left blank: its row is the one
+    // stored now, and the first stays in the history.
+    Running again(x, computer);
+    QVERIFY(again.started());
+    QVERIFY(Student::signIn(x, QStringLiteral("Verdi"), QStringLiteral("7")));
+    QVERIFY(Student::skipAll(x));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Student::column(computer.primaryFile(),
+                        QStringLiteral("SELECT IdAlunno || '|' || IdVerifica || '|' || Punteggio "
+                                       "FROM Valutazioni")),
+        QVariantList{"1|312|0"}, 30000);
+    QCOMPARE(Student::column(computer.primaryFile(), history), QVariantList{"1|1|100"});
+    QVERIFY2(x.waitForWindow(TeacherConsole::title(312, 1, 2), 10000), qPrintable(x.title(window)));
+    const qulonglong secondPanel = x.waitForWindow(Student::ProgramTitle);
+    QVERIFY(secondPanel);
+    QVERIFY(Student::closeAway(x, secondPanel));
+    QCOMPARE(again.exitStatus(), 0);
 
     // What the console changed, in its log.
     QString log;
