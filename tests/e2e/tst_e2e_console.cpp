@@ -87,6 +87,28 @@ void TestE2eConsole::resultArrivesAndExports()
     QVERIFY2(console.endsWell(15000), qPrintable(console.output()));
 }
 
+// Verdi, of the desk's class of two, sits the test on computer 7, every
+// question answered rightly or none; the register then holds `stored` alone
+// and the console shows it handed in.
+void verdiSits(const XSession &x, const Computer &computer, qulonglong window, bool right,
+               const QString &stored)
+{
+    Running run(x, computer);
+    QVERIFY(run.started());
+    QVERIFY(Student::signIn(x, QStringLiteral("Verdi"), QStringLiteral("7")));
+    QVERIFY(right ? Student::answerRight(x) : Student::skipAll(x));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Student::column(computer.primaryFile(),
+                        QStringLiteral("SELECT IdAlunno || '|' || IdVerifica || '|' || Punteggio "
+                                       "FROM Valutazioni")),
+        QVariantList{stored}, 30000);
+    QVERIFY2(x.waitForWindow(TeacherConsole::title(312, 1, 2), 10000), qPrintable(x.title(window)));
+    const qulonglong panel = x.waitForWindow(Student::ProgramTitle);
+    QVERIFY(panel);
+    QVERIFY(Student::closeAway(x, panel));
+    QCOMPARE(run.exitStatus(), 0);
+}
+
 // A teacher's first day, by keys only: the register made where the students'
 // program looks, a test added, the class imported from a spreadsheet's file;
 // then a student of that class sits the test and the console shows the result;
@@ -169,20 +191,9 @@ void TestE2eConsole::teacherStartsFromAnEmptyDesk()
     x.key(QStringLiteral("alt+r"));
     QVERIFY2(x.waitForWindow(TeacherConsole::title(312, 0, 2), 10000), qPrintable(x.title(window)));
 
-    Running run(x, computer);
-    QVERIFY(run.started());
-    QVERIFY(Student::signIn(x, QStringLiteral("Verdi"), QStringLiteral("7")));
-    QVERIFY(Student::answerRight(x));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        Student::column(computer.primaryFile(),
-                        QStringLiteral("SELECT IdAlunno || '|' || IdVerifica || '|' || Punteggio "
-                                       "FROM Valutazioni")),
-        QVariantList{"1|312|100"}, 30000);
-    QVERIFY2(x.waitForWindow(TeacherConsole::title(312, 1, 2), 10000), qPrintable(x.title(window)));
-    const qulonglong panel = x.waitForWindow(Student::ProgramTitle);
-    QVERIFY(panel);
-    QVERIFY(Student::closeAway(x, panel));
-    QCOMPARE(run.exitStatus(), 0);
+    verdiSits(x, computer, window, true, QStringLiteral("1|312|100"));
+    if (QTest::currentTestFailed())
+        return;
 
     // Salva in PDF: a file name typed in the dialog, Return.
     const QString pdf = folder.filePath(QStringLiteral("risultati 5A.pdf"));
@@ -229,21 +240,10 @@ void TestE2eConsole::teacherStartsFromAnEmptyDesk()
 
     // The second sitting, every question left blank: its row is the one
     // stored now, and the first stays in the history.
-    Running again(x, computer);
-    QVERIFY(again.started());
-    QVERIFY(Student::signIn(x, QStringLiteral("Verdi"), QStringLiteral("7")));
-    QVERIFY(Student::skipAll(x));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        Student::column(computer.primaryFile(),
-                        QStringLiteral("SELECT IdAlunno || '|' || IdVerifica || '|' || Punteggio "
-                                       "FROM Valutazioni")),
-        QVariantList{"1|312|0"}, 30000);
+    verdiSits(x, computer, window, false, QStringLiteral("1|312|0"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(Student::column(computer.primaryFile(), history), QVariantList{"1|1|100"});
-    QVERIFY2(x.waitForWindow(TeacherConsole::title(312, 1, 2), 10000), qPrintable(x.title(window)));
-    const qulonglong secondPanel = x.waitForWindow(Student::ProgramTitle);
-    QVERIFY(secondPanel);
-    QVERIFY(Student::closeAway(x, secondPanel));
-    QCOMPARE(again.exitStatus(), 0);
 
     // What the console changed, in its log.
     QString log;
