@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -214,8 +215,9 @@ void TestE2eConsole::teacherStartsFromAnEmptyDesk()
              qPrintable(pdftotext.errorString() +
                         QString::fromLocal8Bit(pdftotext.readAllStandardError())));
     const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
-    QVERIFY2(printed.contains(QLatin1String("Verdi Anna 1 ")) &&
-                 printed.contains(QLatin1String(" 100 ")),
+    // Her row, dated, with 100 points; Neri still to hand in.
+    QVERIFY2(printed.contains(QRegularExpression(QStringLiteral("Verdi Anna 1 [0-9/]{10} 100 "))) &&
+                 printed.contains(QLatin1String("Neri Carlo 2 non consegnata")),
              qPrintable(printed));
 
     // Verdi's row chosen by keys (Down, Up from the table's first row), then
