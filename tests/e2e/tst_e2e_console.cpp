@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -86,9 +88,33 @@ void TestE2eConsole::resultArrivesAndExports()
     QVERIFY2(console.endsWell(15000), qPrintable(console.output()));
 }
 
+// Verdi, of the desk's class of two, sits the test on computer 7, every
+// question answered rightly or none; the register then holds `stored` alone
+// and the console shows it handed in.
+void verdiSits(const XSession &x, const Computer &computer, qulonglong window, bool right,
+               const QString &stored)
+{
+    Running run(x, computer);
+    QVERIFY(run.started());
+    QVERIFY(Student::signIn(x, QStringLiteral("Verdi"), QStringLiteral("7")));
+    QVERIFY(right ? Student::answerRight(x) : Student::skipAll(x));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Student::column(computer.primaryFile(),
+                        QStringLiteral("SELECT IdAlunno || '|' || IdVerifica || '|' || Punteggio "
+                                       "FROM Valutazioni")),
+        QVariantList{stored}, 30000);
+    QVERIFY2(x.waitForWindow(TeacherConsole::title(312, 1, 2), 10000), qPrintable(x.title(window)));
+    const qulonglong panel = x.waitForWindow(Student::ProgramTitle);
+    QVERIFY(panel);
+    QVERIFY(Student::closeAway(x, panel));
+    QCOMPARE(run.exitStatus(), 0);
+}
+
 // A teacher's first day, by keys only: the register made where the students'
 // program looks, a test added, the class imported from a spreadsheet's file;
-// then a student of that class sits the test and the console shows the result.
+// then a student of that class sits the test and the console shows the result;
+// the results saved as PDF, a new attempt granted, and the second sitting stored
+// with the first kept in the history.
 void TestE2eConsole::teacherStartsFromAnEmptyDesk()
 {
     XSession x;
@@ -166,20 +192,60 @@ void TestE2eConsole::teacherStartsFromAnEmptyDesk()
     x.key(QStringLiteral("alt+r"));
     QVERIFY2(x.waitForWindow(TeacherConsole::title(312, 0, 2), 10000), qPrintable(x.title(window)));
 
-    Running run(x, computer);
-    QVERIFY(run.started());
-    QVERIFY(Student::signIn(x, QStringLiteral("Verdi"), QStringLiteral("7")));
-    QVERIFY(Student::answerRight(x));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        Student::column(computer.primaryFile(),
-                        QStringLiteral("SELECT IdAlunno || '|' || IdVerifica || '|' || Punteggio "
-                                       "FROM Valutazioni")),
-        QVariantList{"1|312|100"}, 30000);
-    QVERIFY2(x.waitForWindow(TeacherConsole::title(312, 1, 2), 10000), qPrintable(x.title(window)));
-    const qulonglong panel = x.waitForWindow(Student::ProgramTitle);
-    QVERIFY(panel);
-    QVERIFY(Student::closeAway(x, panel));
-    QCOMPARE(run.exitStatus(), 0);
+    verdiSits(x, computer, window, true, QStringLiteral("1|312|100"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Salva in PDF: a file name typed in the dialog, Return.
+    const QString pdf = folder.filePath(QStringLiteral("risultati 5A.pdf"));
+    x.activate(window);
+    x.key(QStringLiteral("alt+p"));
+    const qulonglong saving = x.waitForWindow(QStringLiteral("^Salva i risultati in PDF$"));
+    QVERIFY(saving);
+    x.activate(saving);
+    x.key(QStringLiteral("ctrl+a"));
+    x.type(pdf);
+    x.key(QStringLiteral("Return"));
+    QVERIFY(x.waitUntilGone(saving));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 10000);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY2(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0,
+             qPrintable(pdftotext.errorString() +
+                        QString::fromLocal8Bit(pdftotext.readAllStandardError())));
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    // Her row, dated, with 100 points; Neri still to hand in.
+    QVERIFY2(printed.contains(QRegularExpression(QStringLiteral("Verdi Anna 1 [0-9/]{10} 100 "))) &&
+                 printed.contains(QLatin1String("Neri Carlo 2 non consegnata")),
+             qPrintable(printed));
+
+    // Verdi's row chosen by keys (Down, Up from the table's first row), then
+    // a new attempt, and Sì in the box.
+    x.activate(window);
+    x.key(QStringLiteral("alt+a"));
+    x.key(QStringLiteral("Tab"));
+    x.key(QStringLiteral("Down"));
+    x.key(QStringLiteral("Up"));
+    x.key(QStringLiteral("alt+n"));
+    const qulonglong ask = x.waitForWindow(QStringLiteral("^Registro delle verifiche$"));
+    QVERIFY(ask);
+    x.activate(ask);
+    x.key(QStringLiteral("Tab"));
+    x.key(QStringLiteral("space"));
+    QVERIFY(x.waitUntilGone(ask));
+    const QString history = QStringLiteral(
+        "SELECT IdAlunno || '|' || Tentativo || '|' || Punteggio FROM ValutazioniPrecedenti");
+    QTRY_COMPARE_WITH_TIMEOUT(Student::column(computer.primaryFile(), history),
+                              QVariantList{"1|1|100"}, 10000);
+    QVERIFY2(x.waitForWindow(TeacherConsole::title(312, 0, 2), 10000), qPrintable(x.title(window)));
+
+    // The second sitting, every question left blank: its row is the one
+    // stored now, and the first stays in the history.
+    verdiSits(x, computer, window, false, QStringLiteral("1|312|0"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Student::column(computer.primaryFile(), history), QVariantList{"1|1|100"});
 
     // What the console changed, in its log.
     QString log;
