@@ -496,7 +496,11 @@ void ResultsPage::reopenSelected()
     if (MessageBox::show(text, MessageBox::Buttons::YesNo, MessageBox::Icon::Exclamation,
                          ConsoleAccess::title(), MessageBox::Answer::No) != MessageBox::Answer::Yes)
         return;
-    if (ConsoleAccess::attempt(
+    if (ConsoleAccess::change(
+            m_access,
+            QStringLiteral("concede un nuovo tentativo all'alunno %1 nella verifica %2")
+                .arg(line->code)
+                .arg(test()),
             [&] { TeacherRegister::reopen(m_access, test(), line->code, Clock::now()); }))
         refresh();
 }

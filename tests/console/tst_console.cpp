@@ -960,6 +960,8 @@ void TestConsole::newAttemptKeepsTheFirst()
     Gui::click(reopen);
     QCOMPARE(c.fx.columnPrimary(stored), QVariantList{103});
     QCOMPARE(c.fx.columnPrimary(history), QVariantList{"104|1|54"});
+    QVERIFY(consoleLog.last().contains(
+        QStringLiteral(": concede un nuovo tentativo all'alunno 104 nella verifica 312")));
     QCOMPARE(page->handedInText(), QStringLiteral("1 di 20 consegnate"));
 
     // The student sits it again; the new result is stored beside the first.
