@@ -287,6 +287,20 @@ void importClass(const Access &access, const QList<ClassList::Student> &students
                            rows);
 }
 
+namespace {
+// A Refused when the class has no student of that code.
+void requireStudent(Registro::Connection &connection, qint32 code)
+{
+    Registro::RowSet rows;
+    rows.open(QStringLiteral("SELECT IdAlunno FROM ") + Students +
+                  QStringLiteral(" WHERE IdAlunno = ?"),
+              connection, {code});
+    if (rows.eof())
+        throw Refused{QStringLiteral("lo studente %1 non è nel registro").arg(code)};
+    rows.close();
+}
+} // namespace
+
 void renameStudent(const Access &access, qint32 code, const QString &name)
 {
     const QString trimmed = name.trimmed();
@@ -296,13 +310,7 @@ void renameStudent(const Access &access, qint32 code, const QString &name)
         throw Refused{why};
     Registro::Connection connection;
     open(connection, access);
-    Registro::RowSet rows;
-    rows.open(QStringLiteral("SELECT IdAlunno FROM ") + Students +
-                  QStringLiteral(" WHERE IdAlunno = ?"),
-              connection, {code});
-    if (rows.eof())
-        throw Refused{QStringLiteral("lo studente %1 non è nel registro").arg(code)};
-    rows.close();
+    requireStudent(connection, code);
     if (!Registro::isServerUri(access.source)) {
         connection.execute(QStringLiteral("UPDATE ") + Students +
                                QStringLiteral(" SET NomeAlunno = ? WHERE IdAlunno = ?"),
@@ -325,13 +333,7 @@ void removeStudent(const Access &access, qint32 code)
 {
     Registro::Connection connection;
     open(connection, access);
-    Registro::RowSet rows;
-    rows.open(QStringLiteral("SELECT IdAlunno FROM ") + Students +
-                  QStringLiteral(" WHERE IdAlunno = ?"),
-              connection, {code});
-    if (rows.eof())
-        throw Refused{QStringLiteral("lo studente %1 non è nel registro").arg(code)};
-    rows.close();
+    requireStudent(connection, code);
     connection.execute(
         QStringLiteral("DELETE FROM ") + Students + QStringLiteral(" WHERE IdAlunno = ?"), {code});
 }
