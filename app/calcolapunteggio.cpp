@@ -43,8 +43,7 @@ void calcolaPunteggio()
     }
     if (!(pesoTotale > 0))
         throw Failure(RuntimeError::DivisionByZero, QStringLiteral("Division by zero"));
-    const qint16 centesimi = qint16(punti * 100);
-    const quint8 percentuale = toByte(centesimi / pesoTotale);
+    const quint8 percentuale = toByte(Numbers::percent(punti, pesoTotale));
     // The count-up's bar holds 0 to 100: more means points above the weights.
     if (percentuale > 100)
         throw Failure(RuntimeError::InvalidPropertyValue, QStringLiteral("Invalid property value"));

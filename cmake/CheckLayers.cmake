@@ -13,7 +13,7 @@ set(allowed_windows core exercise platform)
 set(allowed_app core exercise register platform windows)
 set(allowed_teacher core exercise register)
 set(allowed_cli core exercise register teacher)
-set(allowed_console core exercise register platform teacher)
+set(allowed_console core exercise register platform windows teacher)
 set(layers core exercise register platform windows app teacher cli console)
 # Our own folders besides the layers: an angle-bracket include of anything
 # else is a library's.

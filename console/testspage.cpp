@@ -1,8 +1,10 @@
 #include "console/testspage.h"
 
 #include "console/access.h"
+#include "console/previewdialog.h"
 #include "console/tables.h"
 #include "console/testdialog.h"
+#include "exercise/builtin.h"
 #include "platform/messagebox.h"
 #include "teacher/exercises.h"
 
@@ -46,7 +48,10 @@ TestsPage::TestsPage(QWidget *parent) : QWidget(parent)
     attach->setObjectName(QStringLiteral("attachExercise"));
     auto *exportButton = new QPushButton(QStringLiteral("Es&porta esercizio…"));
     exportButton->setObjectName(QStringLiteral("exportExercise"));
+    auto *preview = new QPushButton(QStringLiteral("An&teprima…"));
+    preview->setObjectName(QStringLiteral("previewExercise"));
     buttons->addWidget(attach);
+    buttons->addWidget(preview);
     buttons->addWidget(exportButton);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -55,6 +60,7 @@ TestsPage::TestsPage(QWidget *parent) : QWidget(parent)
     connect(remove, &QPushButton::clicked, this, &TestsPage::deleteSelected);
     connect(attach, &QPushButton::clicked, this, &TestsPage::attachExercise);
     connect(exportButton, &QPushButton::clicked, this, &TestsPage::exportExercise);
+    connect(preview, &QPushButton::clicked, this, &TestsPage::previewExercise);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
         if (column != Locked)
             editSelected();
@@ -276,4 +282,32 @@ void TestsPage::exportExercise()
                          .arg(QDir::toNativeSeparators(dir))
                          .arg(pack->designs.size()),
                      MessageBox::Buttons::Ok, MessageBox::Icon::None, ConsoleAccess::title());
+}
+
+void TestsPage::previewExercise()
+{
+    const TeacherRegister::Test *chosen = selected();
+    if (!chosen)
+        return;
+    const qint32 id = chosen->id;
+    std::optional<Exercise::Pack> pack;
+    if (!ConsoleAccess::attempt([&] { pack = TeacherExercises::exercisePack(m_access, id); }))
+        return;
+    // A test without a pack of its own runs the program's.
+    if (!pack)
+        pack = Exercise::builtIn();
+    QList<Exercise::Fault> faults;
+    std::optional<Exercise::Model> model = Exercise::load(*pack, &faults);
+    if (!model) {
+        QStringList report;
+        for (const Exercise::Fault &f : faults)
+            report << Exercise::describe(f);
+        ConsoleAccess::showFailure(
+            QStringLiteral("L'esercizio della verifica %1 ha degli errori:\n%2")
+                .arg(id)
+                .arg(report.join(u'\n')));
+        return;
+    }
+    PreviewDialog dialog(id, std::move(*model), std::move(*pack), this);
+    dialog.exec();
 }

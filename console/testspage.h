@@ -34,6 +34,8 @@ public:
     void attachExercise();
     // The selected test's exercise written to a new folder the teacher picks.
     void exportExercise();
+    // The selected test's exercise, as its class will sit it, tried in practice.
+    void previewExercise();
 
     // The folder dialog's answer, for tests: a function given the dialog's
     // caption in place of the dialog. None restores the dialog.

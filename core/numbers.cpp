@@ -54,4 +54,9 @@ double roundHalfEven(double value)
     return std::fmod(down, 2.0) == 0 ? down : down + 1;
 }
 
+double percent(double points, double total)
+{
+    return roundHalfEven(points * 100 / total);
+}
+
 } // namespace Numbers

@@ -15,4 +15,7 @@ QString decimalText(double value);
 // The nearest whole number, halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
 double roundHalfEven(double value);
 
+// The score out of 100 of `points` over `total`, rounded as the program rounds it.
+double percent(double points, double total);
+
 } // namespace Numbers

@@ -153,7 +153,7 @@ std::optional<double> pointsOfScore(const QString &score, double total)
         return std::nullopt;
     std::optional<double> found;
     for (int p = 0; p <= int(total); ++p)
-        if (Numbers::roundHalfEven(p * 100 / total) == percent) {
+        if (Numbers::percent(p, total) == percent) {
             if (found)
                 return std::nullopt; // more than one: the score does not tell
             found = p;

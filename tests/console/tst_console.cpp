@@ -5,9 +5,11 @@
 #include "console/mainwindow.h"
 #include "console/newregisterdialog.h"
 #include "console/pendingdialog.h"
+#include "console/previewdialog.h"
 #include "console/resultspage.h"
 #include "console/studentdetail.h"
 #include "console/testspage.h"
+#include "core/runstate.h"
 #include "platform/messagebox.h"
 #include "register/location.h"
 #include "register/pendingqueue.h"
@@ -18,6 +20,8 @@
 #include "tests/support/gui.h"
 #include "tests/support/testmain.h"
 #include "tests/teacher/answerstrings.h"
+#include "windows/panel/frmpenalita.h"
+#include "windows/panel/frmvalutazione.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -213,6 +217,8 @@ private slots:
     void editAndDeleteTest();
     void attachAndExportExercise_data() { RegisterFixture::bothEngines(); }
     void attachAndExportExercise();
+    void previewInPractice_data() { RegisterFixture::bothEngines(); }
+    void previewInPractice();
     void pendingDelivered_data() { RegisterFixture::bothEngines(); }
     void pendingDelivered();
     void resultsOfAClassWithSomeMissing_data() { RegisterFixture::bothEngines(); }
@@ -709,6 +715,100 @@ void TestConsole::attachAndExportExercise()
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].contains(QStringLiteral("ha già dei risultati")), qPrintable(boxes[0]));
     QCOMPARE(TeacherExercises::storedPack(access, 313)->code, QStringLiteral("313"));
+}
+
+// The sample 313 tried as its class sits it: a question answered rightly, one
+// left by the close box, the score they make, and nothing stored anywhere.
+void TestConsole::previewInPractice()
+{
+    QFETCH(bool, server);
+    Console c(server);
+    QVERIFY(c.opened);
+    TestsPage *page = c.window->testsPage();
+    auto *tests = page->findChild<QTableWidget *>("testsTable");
+    const QString stored = QStringLiteral("SELECT count(*) FROM Valutazioni");
+    const QVariantList before = c.fx.columnPrimary(stored);
+
+    QStringList shown;   // the questions, as the list names them
+    QStringList points;  // the list's points after each window
+    QStringList scores;  // the score line after each window
+    QStringList windows; // the question windows' names, as opened
+    bool penaltyMarked = false;
+    const auto dialogOf = [](QWidget *w) { return qobject_cast<PreviewDialog *>(w); };
+    const auto readDialog = [&](QWidget *w) {
+        auto *list = w->findChild<QTableWidget *>("previewTable");
+        points << rowsOf(list->model(), {4}).join(u',');
+        scores << w->findChild<QLabel *>("previewScore")->text();
+        return list;
+    };
+    Gui::ModalScript script;
+    script
+        .then([&](QWidget *w) {
+            QVERIFY(dialogOf(w));
+            QCOMPARE(w->windowTitle(), QStringLiteral("Anteprima della verifica 313"));
+            shown = rowsOf(readDialog(w)->model(), {0, 2, 3});
+            // Return opens the first question.
+            QTest::keyClick(w, Qt::Key_Return);
+        })
+        .then([&](QWidget *w) {
+            windows << w->objectName();
+            // The teacher's spot does nothing here: no panel to count on.
+            Gui::doubleClick(w->findChild<QLabel *>("lblPenalita"));
+            penaltyMarked = Forms::isLoaded<frmPenalità>() || Forms::isLoaded<frmValutazione>();
+            Gui::click(w->findChild<QAbstractButton *>("Option2_0")); // "4", the right one
+            Gui::click(w->findChild<QAbstractButton *>("cmdOK"));
+        })
+        .then([&](QWidget *w) {
+            QVERIFY(dialogOf(w));
+            // The next question is the one picked; a double click opens it.
+            auto *list = readDialog(w);
+            QCOMPARE(list->currentRow(), 1);
+            const QPoint cell = list->visualItemRect(list->item(1, 0)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
+        })
+        .then([&](QWidget *w) {
+            windows << w->objectName();
+            Gui::pressCloseBox(w); // confirms nothing chosen
+        })
+        .then([&](QWidget *w) {
+            QVERIFY(dialogOf(w));
+            readDialog(w);
+            // Question 1 again, made afresh: its answer is not kept.
+            auto *list = w->findChild<QTableWidget *>("previewTable");
+            list->selectRow(0);
+            QTest::keyClick(w->findChild<QPushButton *>("openQuestion"), Qt::Key_Space);
+        })
+        .then([&](QWidget *w) {
+            windows << w->objectName();
+            QVERIFY(!w->findChild<QAbstractButton *>("Option2_0")->isChecked());
+            Gui::click(w->findChild<QAbstractButton *>("Option1_0")); // "3", wrong
+            Gui::click(w->findChild<QAbstractButton *>("cmdOK"));
+        })
+        .then([&](QWidget *w) {
+            readDialog(w);
+            Gui::click(Gui::button(w, QStringLiteral("Chiudi")));
+        });
+    tests->selectRow(1);
+    Gui::click(page->findChild<QPushButton *>("previewExercise"));
+    QVERIFY(script.finished());
+
+    QCOMPARE(shown, (QStringList{"1|una risposta tra più|2", "2|una risposta per riga|7",
+                                 "3|una risposta per riga|9", "4|nomi sull'immagine|4",
+                                 "5|voci da spostare|12"}));
+    QCOMPARE(windows, (QStringList{"frmDomanda1", "frmDomanda2", "frmDomanda1"}));
+    QVERIFY(!penaltyMarked);
+    QCOMPARE(points, (QStringList{",,,,", "2 su 2,,,,", "2 su 2,0 su 7,,,", "0 su 2,0 su 7,,,"}));
+    QCOMPARE(
+        scores,
+        (QStringList{"Punti 0 su 34: punteggio 0 su 100.", "Punti 2 su 34: punteggio 6 su 100.",
+                     "Punti 2 su 34: punteggio 6 su 100.", "Punti 0 su 34: punteggio 0 su 100."}));
+    // Nothing stored, nothing kept of the run, no window left behind.
+    QCOMPARE(c.fx.columnPrimary(stored), before);
+    QVERIFY(Module1::StringaSoluzione.isEmpty());
+    for (Form *f : Forms::loaded())
+        QVERIFY2(!f->objectName().startsWith(QLatin1String("frmDomanda")),
+                 qPrintable(f->objectName()));
 }
 
 void TestConsole::pendingDelivered()

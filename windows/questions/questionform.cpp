@@ -51,13 +51,20 @@ void QuestionForm::connectContract(bool maximizeButton)
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(true);
     QLabel *spot = label("lblPenalita");
-    spot->installEventFilter(new PenaltySpot(spot));
+    m_penaltySpot = new PenaltySpot(spot);
+    spot->installEventFilter(m_penaltySpot);
     spot->setAccessibleName(QStringLiteral("Riservato all'insegnante"));
 }
 
 void QuestionForm::Form_Load()
 {
     PesoDomanda();
+}
+
+void QuestionForm::withoutPenaltySpot()
+{
+    delete m_penaltySpot; // a deleted filter filters no more
+    m_penaltySpot = nullptr;
 }
 
 void QuestionForm::cmdOK_Click()

@@ -21,6 +21,11 @@ public:
 
     void cmdOK_Click();
 
+    // The points earned, once the window is confirmed.
+    double points() const { return esito(); }
+    // A preview has no panel to count penalties on: the spot marks nothing.
+    void withoutPenaltySpot();
+
 protected:
     explicit QuestionForm(QWidget *parent = nullptr);
 
@@ -48,4 +53,6 @@ protected:
 
 private:
     QLabel *label(const char *name) const;
+
+    QObject *m_penaltySpot = nullptr;
 };
