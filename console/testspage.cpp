@@ -251,14 +251,20 @@ void TestsPage::attachExercise()
     }
 }
 
-void TestsPage::exportExercise()
+bool TestsPage::selectedExercise(qint32 *id, std::optional<Exercise::Pack> *pack)
 {
     const TeacherRegister::Test *chosen = selected();
     if (!chosen)
-        return;
-    const qint32 id = chosen->id;
+        return false;
+    *id = chosen->id;
+    return ConsoleAccess::attempt([&] { *pack = TeacherExercises::exercisePack(m_access, *id); });
+}
+
+void TestsPage::exportExercise()
+{
+    qint32 id = 0;
     std::optional<Exercise::Pack> pack;
-    if (!ConsoleAccess::attempt([&] { pack = TeacherExercises::exercisePack(m_access, id); }))
+    if (!selectedExercise(&id, &pack))
         return;
     if (!pack) {
         ConsoleAccess::showFailure(
@@ -286,12 +292,9 @@ void TestsPage::exportExercise()
 
 void TestsPage::previewExercise()
 {
-    const TeacherRegister::Test *chosen = selected();
-    if (!chosen)
-        return;
-    const qint32 id = chosen->id;
+    qint32 id = 0;
     std::optional<Exercise::Pack> pack;
-    if (!ConsoleAccess::attempt([&] { pack = TeacherExercises::exercisePack(m_access, id); }))
+    if (!selectedExercise(&id, &pack))
         return;
     // A test without a pack of its own runs the program's.
     if (!pack)
