@@ -8,7 +8,6 @@
 #include "tests/e2e/student.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -42,20 +41,16 @@ long wholeRunPeak(const XSession &x, bool library)
     const Computer computer(folder.path());
     if (!RegistroNuovo::create(computer.primaryFile(), true).isEmpty())
         return 0;
-    const QString program = folder.filePath(QStringLiteral("313ProgettazioneDB"));
-    if (library &&
-        (!Student::exec(
-             computer.primaryFile(),
-             QStringLiteral("UPDATE Verifiche SET bloccato = 0 WHERE IdVerifica = 313")) ||
-         !QFile::link(QStringLiteral(VUVA_PROGRAM), program)))
+    const QString program = library ? Student::openSample(computer) : QString();
+    if (library && program.isEmpty())
         return 0;
-    Running run(x, computer, {}, library ? program : QString());
+    Running run(x, computer, {}, program);
     if (!run.started())
         return 0;
     Probe::PeakSampler sampler;
     sampler.start(run.pid());
     if (!Student::signIn(x, QStringLiteral("Bianchi"), QStringLiteral("7"),
-                         library ? QStringLiteral("^313ProgettazioneDB$") : Student::LoginTitle))
+                         library ? Student::SampleLoginTitle : Student::LoginTitle))
         return 0;
     for (int n = 1; n <= 5; ++n) {
         const qulonglong q = x.waitForWindow(Student::questionTitle(n));

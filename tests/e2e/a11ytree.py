@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Prints the accessible tree of one program, as a screen reader sees it
 through AT-SPI: a JSON list of every object, its role, name, description,
-text and states. Waits for a top-level window whose name matches a regular
+text and states, and for a table its column headers and the cells of
+each row as its Table interface gives them. Waits for a top-level window whose name matches a regular
 expression first. Exits 2 when the accessibility bus cannot be reached, 3
 when the program or the window does not show up in time.
 
@@ -50,6 +51,16 @@ def showing_window(app):
     return False
 
 
+def table(o):
+    t = o.queryTable()
+    columns = [t.getColumnDescription(c) or "" for c in range(t.nColumns)]
+    rows = []
+    for r in range(t.nRows):
+        cells = [t.getAccessibleAt(r, c) for c in range(t.nColumns)]
+        rows.append([(cell.name or "") if cell is not None else "" for cell in cells])
+    return columns, rows
+
+
 def node(o, path, depth):
     states = o.getState()
     text = ""
@@ -58,7 +69,7 @@ def node(o, path, depth):
         text = t.getText(0, -1)
     except Exception:
         pass
-    return {
+    n = {
         "path": path,
         "depth": depth,
         "role": o.getRoleName(),
@@ -69,6 +80,12 @@ def node(o, path, depth):
         "showing": states.contains(pyatspi.STATE_SHOWING),
         "focused": states.contains(pyatspi.STATE_FOCUSED),
     }
+    if n["role"] == "table" and not focus_only:
+        try:
+            n["columns"], n["rows"] = table(o)
+        except NotImplementedError:
+            pass
+    return n
 
 
 def walk(o, path, depth, out):

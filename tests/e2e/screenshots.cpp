@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -89,16 +88,14 @@ bool library(const XSession &x, const QString &out)
 {
     QTemporaryDir folder;
     const Computer computer(folder.path());
-    const QString program = folder.filePath(QStringLiteral("313ProgettazioneDB"));
-    if (!RegistroNuovo::create(computer.primaryFile(), true).isEmpty() ||
-        !Student::exec(
-            computer.primaryFile(),
-            QStringLiteral("UPDATE Verifiche SET bloccato = 0 WHERE IdVerifica = 313")) ||
-        !QFile::link(QStringLiteral(VUVA_PROGRAM), program))
+    if (!RegistroNuovo::create(computer.primaryFile(), true).isEmpty())
         return fail("the register could not be made");
+    const QString program = Student::openSample(computer);
+    if (program.isEmpty())
+        return fail("test 313 could not be opened");
     Running run(x, computer, {}, program);
     if (!run.started() || !Student::signIn(x, QStringLiteral("Bianchi"), QStringLiteral("7"),
-                                           QStringLiteral("^313ProgettazioneDB$")))
+                                           Student::SampleLoginTitle))
         return fail("no login");
     for (int n = 1; n <= 5; ++n) {
         const qulonglong q = x.waitForWindow(Student::questionTitle(n));

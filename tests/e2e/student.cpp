@@ -250,6 +250,20 @@ bool answerRight(const XSession &x)
     return true;
 }
 
+bool answerLibrary(const XSession &x, const QList<int> &right)
+{
+    for (int n = 1; n <= 5; ++n) {
+        const qulonglong q = x.waitForWindow(questionTitle(n));
+        if (!q)
+            return false;
+        if (right.contains(n))
+            fillRightLibrary(x, n, q);
+        if (!confirm(x, n, q))
+            return false;
+    }
+    return true;
+}
+
 bool skipAll(const XSession &x)
 {
     for (int n = 1; n <= 5; ++n) {
@@ -275,6 +289,15 @@ template <typename F> auto onRegister(const QString &file, F work)
     return result;
 }
 } // namespace
+
+QString openSample(const Computer &computer)
+{
+    const QString program = computer.folder() + QStringLiteral("/313ProgettazioneDB");
+    const bool open =
+        exec(computer.primaryFile(),
+             QStringLiteral("UPDATE Verifiche SET bloccato = 0 WHERE IdVerifica = 313"));
+    return open && QFile::link(QStringLiteral(VUVA_PROGRAM), program) ? program : QString();
+}
 
 QVariantList column(const QString &file, const QString &query)
 {

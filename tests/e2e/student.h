@@ -54,6 +54,8 @@ namespace Student {
 
 inline const QString LoginTitle = QStringLiteral("^312ProgettazioneDB$");
 inline const QString ProgramTitle = QStringLiteral("^VuvaDuruzozaziv$");
+// The program under the sample exercise's name, test 313.
+inline const QString SampleLoginTitle = QStringLiteral("^313ProgettazioneDB$");
 inline QString questionTitle(int n)
 {
     return QStringLiteral("^Domanda %1/5$").arg(n);
@@ -74,6 +76,9 @@ bool signIn(const XSession &x, const QString &student, const QString &computer,
 void fillRight(const XSession &x, int n, qulonglong window);
 // The same for the sample exercise, test 313 (its designs keep 312's places).
 void fillRightLibrary(const XSession &x, int n, qulonglong window);
+// The sample exercise's questions whose numbers are in `right` answered
+// rightly, the others left blank; each confirmed.
+bool answerLibrary(const XSession &x, const QList<int> &right = {1, 2, 3, 4, 5});
 // OK, or for questions 2 and 4 the close box, as a student may confirm.
 bool confirm(const XSession &x, int n, qulonglong window);
 // The five questions answered rightly; question 5 by drags of every
@@ -81,6 +86,11 @@ bool confirm(const XSession &x, int n, qulonglong window);
 bool answerRight(const XSession &x);
 // The five questions left unanswered, each closed by its close box.
 bool skipAll(const XSession &x);
+
+// Test 313 of the demo register at `computer` opened to the class, and the
+// program's name that sits it (a link named 313... in its folder); empty
+// when either failed.
+QString openSample(const Computer &computer);
 
 // The first column of every row of a query on a register file.
 QVariantList column(const QString &file, const QString &query);

@@ -58,6 +58,15 @@ int readTree(const XSession &x, qint64 pid, const QString &window, QJsonArray *t
     return status;
 }
 
+// What a program needs to be on the accessibility bus whatever the desktop.
+QProcessEnvironment screenReader()
+{
+    QProcessEnvironment reader;
+    reader.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+    reader.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    return reader;
+}
+
 QString a11yBusAddress()
 {
     QProcess ask;
@@ -101,6 +110,7 @@ private slots:
     void initTestCase();
     void everyWindowNamedNoAnswerSpoken();
     void consoleResultsRead();
+    void consoleReadsTheSamplesResults();
     void consoleTablesNamedAndLeftByTab();
 
 private:
@@ -165,10 +175,7 @@ void TestE2eA11y::everyWindowNamedNoAnswerSpoken()
     QTemporaryDir folder;
     const Computer computer(folder.path());
     QVERIFY(RegistroNuovo::create(computer.primaryFile(), true).isEmpty());
-    QProcessEnvironment reader;
-    reader.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
-    reader.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    run = std::make_unique<Running>(*x, computer, reader);
+    run = std::make_unique<Running>(*x, computer, screenReader());
     QVERIFY(run->started());
 
     const auto login = check(QStringLiteral("^312ProgettazioneDB$"));
@@ -281,13 +288,10 @@ void TestE2eA11y::consoleResultsRead()
                                  .arg(answers));
     };
     QVERIFY(store(101, 100, AnswerStrings::AllRight));
-    QProcessEnvironment reader;
-    reader.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
-    reader.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     TeacherConsole console(*x, computer,
                            {QStringLiteral("--verifica"), QStringLiteral("312"),
                             QStringLiteral("--aggiornamento"), QStringLiteral("1")},
-                           reader);
+                           screenReader());
     QVERIFY(console.started());
     const auto heard = [&](int handedIn) {
         QJsonArray tree;
@@ -315,6 +319,90 @@ void TestE2eA11y::consoleResultsRead()
                                     "senza valore. Punteggi"}));
 }
 
+// Test 313, the sample exercise, sat with the real program by two students
+// of the demo class, one with every answer right, one with questions 1 and
+// 3 only; then the console on 313 reads out 313's own columns and bars: each
+// question's points over 313's weights and the shares of 313's key, which
+// 312's exercise would tell otherwise.
+void TestE2eA11y::consoleReadsTheSamplesResults()
+{
+    QTemporaryDir folder;
+    const Computer computer(folder.path());
+    QVERIFY(RegistroNuovo::create(computer.primaryFile(), true).isEmpty());
+    const QString program = Student::openSample(computer);
+    QVERIFY(!program.isEmpty());
+    const struct
+    {
+        const char *student;
+        const char *computer;
+        QList<int> right;
+    } sittings[] = {{"Bianchi", "7", {1, 2, 3, 4, 5}}, {"Esposito", "9", {1, 3}}};
+    int stored = 0;
+    for (const auto &sitting : sittings) {
+        Running run(*x, computer, {}, program);
+        QVERIFY(run.started());
+        QVERIFY(Student::signIn(*x, QString::fromLatin1(sitting.student),
+                                QString::fromLatin1(sitting.computer), Student::SampleLoginTitle));
+        QVERIFY(Student::answerLibrary(*x, sitting.right));
+        ++stored;
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Student::column(
+                computer.primaryFile(),
+                QStringLiteral("SELECT count(*) FROM Valutazioni WHERE IdVerifica = 313")),
+            QVariantList{stored}, 30000);
+        const qulonglong panel = x->waitForWindow(Student::ProgramTitle);
+        QVERIFY(panel);
+        QVERIFY(Student::closeAway(*x, panel));
+        QCOMPARE(run.exitStatus(), 0);
+    }
+
+    TeacherConsole console(*x, computer, {QStringLiteral("--verifica"), QStringLiteral("313")},
+                           screenReader());
+    QVERIFY(console.started());
+    const QString window = TeacherConsole::title(313, 2, 20);
+    QVERIFY2(x->waitForWindow(window, 30000), qPrintable(console.output()));
+    QJsonArray tree;
+    QCOMPARE(readTree(*x, console.pid(), window, &tree), 0);
+    QJsonObject table;
+    QString chart;
+    for (const QJsonObject &n : objects(tree)) {
+        if (n[u"role"].toString() == u"table" &&
+            n[u"name"].toString() == QStringLiteral("I risultati della verifica"))
+            table = n;
+        if (n[u"name"].toString() == QStringLiteral("Grafico dei risultati"))
+            chart = n[u"description"].toString();
+    }
+    QStringList columns;
+    for (const QJsonValue &c : table[u"columns"].toArray())
+        columns << c.toString();
+    QCOMPARE(columns,
+             (QStringList{"Alunno", "Codice", "Consegnata", "Data", "Punteggio", "Computer",
+                          "Domanda 1", "Domanda 2", "Domanda 3", "Domanda 4", "Domanda 5"}));
+    QStringList handedIn;
+    for (const QJsonValue &row : table[u"rows"].toArray()) {
+        QStringList cells;
+        for (const QJsonValue &c : row.toArray())
+            cells << c.toString();
+        if (cells.value(2) == u"sì")
+            handedIn << cells.join(u'|');
+    }
+    const QString date =
+        Student::column(computer.primaryFile(), QStringLiteral("SELECT Data FROM Valutazioni"))
+            .value(0)
+            .toString();
+    // 313's weights are 2, 7, 9, 4 and 12; cut by 312's headers the same
+    // answers read ?/7, ?/9, ... over 13, and 312's key finds only question 1 right.
+    QCOMPARE(handedIn,
+             (QStringList{
+                 QStringLiteral("Bianchi Niccolò|103|sì|%1|100|7|2/2|7/7|9/9|4/4|12/12").arg(date),
+                 QStringLiteral("Esposito Mattia|104|sì|%1|32|9|2/2|0/7|9/9|0/4|0/12").arg(date)}));
+    QCOMPARE(chart, QStringLiteral("Domande tutte giuste su 2 consegnate: domanda 1 100%; "
+                                   "domanda 2 50%; domanda 3 100%; domanda 4 50%; domanda 5 "
+                                   "senza valore. Punteggi: da 0 a 9: 0; da 10 a 19: 0; da 20 a "
+                                   "29: 0; da 30 a 39: 1; da 40 a 49: 0; da 50 a 59: 0; da 60 a "
+                                   "69: 0; da 70 a 79: 0; da 80 a 89: 0; da 90 a 100: 1."));
+}
+
 // The teacher's console by keys: on each page every table and list has a
 // name, and Tab, once it reaches a table, goes on out of it.
 void TestE2eA11y::consoleTablesNamedAndLeftByTab()
@@ -322,10 +410,7 @@ void TestE2eA11y::consoleTablesNamedAndLeftByTab()
     QTemporaryDir folder;
     const Computer computer(folder.path());
     QVERIFY(RegistroNuovo::create(computer.primaryFile(), true).isEmpty());
-    QProcessEnvironment reader;
-    reader.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
-    reader.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    TeacherConsole console(*x, computer, {}, reader);
+    TeacherConsole console(*x, computer, {}, screenReader());
     QVERIFY(console.started());
     const QString title = QStringLiteral("^Registro delle verifiche");
     const qulonglong window = x->waitForWindow(title, 30000);

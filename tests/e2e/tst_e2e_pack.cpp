@@ -5,14 +5,11 @@
 #include "tests/e2e/xsession.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 namespace {
-
-const QString LoginTitle = QStringLiteral("^313ProgettazioneDB$");
 
 // The same answers by keys alone, each window confirmed as a student
 // without a mouse does (Enter on OK, Alt+F4 for the close box).
@@ -107,25 +104,18 @@ void TestE2ePack::initTestCase()
     QVERIFY2(x->isUp(), "Xvfb did not start");
     computer = std::make_unique<Computer>(classroom.path());
     QVERIFY(RegistroNuovo::create(computer->primaryFile(), true).isEmpty());
-    QVERIFY(
-        Student::exec(computer->primaryFile(),
-                      QStringLiteral("UPDATE Verifiche SET bloccato = 0 WHERE IdVerifica = 313")));
-    program = classroom.filePath(QStringLiteral("313ProgettazioneDB"));
-    QVERIFY(QFile::link(QStringLiteral(VUVA_PROGRAM), program));
+    program = Student::openSample(*computer);
+    QVERIFY(!program.isEmpty());
 }
 
 void TestE2ePack::sampleByMouse()
 {
     Running run(*x, *computer, {}, program);
     QVERIFY(run.started());
-    QVERIFY(Student::signIn(*x, QStringLiteral("Bianchi"), QStringLiteral("7"), LoginTitle));
+    QVERIFY(Student::signIn(*x, QStringLiteral("Bianchi"), QStringLiteral("7"),
+                            Student::SampleLoginTitle));
     const QDateTime from = QDateTime::currentDateTime();
-    for (int n = 1; n <= 5; ++n) {
-        const qulonglong q = x->waitForWindow(Student::questionTitle(n));
-        QVERIFY2(q, qPrintable(QStringLiteral("question %1").arg(n)));
-        Student::fillRightLibrary(*x, n, q);
-        QVERIFY(Student::confirm(*x, n, q));
-    }
+    QVERIFY(Student::answerLibrary(*x));
     finish(run, from, 1);
 }
 
@@ -133,7 +123,8 @@ void TestE2ePack::sampleByKeys()
 {
     Running run(*x, *computer, {}, program);
     QVERIFY(run.started());
-    QVERIFY(Keyboard::signIn(*x, QStringLiteral("Esposito"), QStringLiteral("9"), {}, LoginTitle));
+    QVERIFY(Keyboard::signIn(*x, QStringLiteral("Esposito"), QStringLiteral("9"), {},
+                             Student::SampleLoginTitle));
     const QDateTime from = QDateTime::currentDateTime();
     for (int n = 1; n <= 5; ++n) {
         const qulonglong q = x->waitForWindow(Student::questionTitle(n));
