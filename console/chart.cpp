@@ -16,7 +16,7 @@ const QColor Axis(90, 90, 90);
 // Bars over labels in `area`: each value on the scale 0..top, its text above it.
 void bars(QPainter &p, const QRect &area, const QList<double> &values, double top,
           const QStringList &labels, const QStringList &texts, const QColor &colour,
-          int emptySlot = -1)
+          const QList<int> &emptySlots = {})
 {
     const QFontMetrics fm = p.fontMetrics();
     const int labelHeight = fm.height() + 4;
@@ -32,7 +32,7 @@ void bars(QPainter &p, const QRect &area, const QList<double> &values, double to
         const QRect label(left, plot.bottom() + 2, int(slot), labelHeight);
         p.setPen(Axis);
         p.drawText(label, Qt::AlignHCenter | Qt::AlignTop, labels[i]);
-        if (i == emptySlot) {
+        if (emptySlots.contains(i)) {
             QPen dashed(Axis, 1, Qt::DashLine);
             p.setPen(dashed);
             p.setBrush(Qt::NoBrush);
@@ -79,12 +79,14 @@ QString ResultsChart::valuesText(const ClassResults::Chart &chart)
     if (chart.results == 0)
         return QStringLiteral("Ancora nessun risultato.");
     QStringList parts;
-    parts << QStringLiteral("Domande tutte giuste su %1 consegnate:").arg(chart.results);
+    QStringList questions;
     for (qsizetype q = 0; q < chart.fullyRight.size(); ++q)
-        parts << QStringLiteral("domanda %1 %2%;")
-                     .arg(q + 1)
-                     .arg(std::lround(chart.fullyRight[q] * 100));
-    parts << QStringLiteral("domanda 5 senza valore.") << QStringLiteral("Punteggi:");
+        questions << (chart.fullyRight[q] ? QStringLiteral("domanda %1 %2%")
+                                                .arg(q + 1)
+                                                .arg(std::lround(*chart.fullyRight[q] * 100))
+                                          : QStringLiteral("domanda %1 senza valore").arg(q + 1));
+    parts << QStringLiteral("Domande tutte giuste su %1 consegnate:").arg(chart.results)
+          << questions.join(QStringLiteral("; ")) + u'.' << QStringLiteral("Punteggi:");
     QStringList bins;
     for (qsizetype i = 0; i < chart.scores.size(); ++i)
         bins << QStringLiteral("da %1 a %2: %3")
@@ -104,7 +106,7 @@ void ResultsChart::paintEvent(QPaintEvent *)
     const QFontMetrics fm(font());
     const int line = fm.height();
 
-    // Questions 1 to 5.
+    // The questions.
     const int reasonLines = 3;
     const QRect upper(all.left(), all.top(), all.width(), all.height() * 11 / 20);
     p.setFont(bold);
@@ -116,24 +118,29 @@ void ResultsChart::paintEvent(QPaintEvent *)
             : QStringLiteral("Domande tutte giuste (%)"));
     p.setFont(font());
     QList<double> shares;
+    QStringList labels;
     QStringList texts;
-    for (const double s : m_chart.fullyRight) {
-        shares.append(s * 100);
-        texts.append(QStringLiteral("%1%").arg(std::lround(s * 100)));
+    QList<int> empty;
+    for (qsizetype q = 0; q < m_chart.fullyRight.size(); ++q) {
+        const std::optional<double> share = m_chart.fullyRight[q];
+        shares.append(share.value_or(0) * 100);
+        labels.append(QStringLiteral("D%1").arg(q + 1));
+        texts.append(share ? QStringLiteral("%1%").arg(std::lround(*share * 100)) : QString());
+        if (!share)
+            empty.append(int(q));
     }
     if (m_chart.results == 0) {
         p.drawText(upper.adjusted(0, line, 0, -line * reasonLines), Qt::AlignCenter,
                    QStringLiteral("Ancora nessun risultato"));
     } else {
-        bars(p, upper.adjusted(0, line + 4, 0, -line * reasonLines - 4), shares, 100,
-             {QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("D3"),
-              QStringLiteral("D4"), QStringLiteral("D5")},
-             texts, Right, 4);
+        bars(p, upper.adjusted(0, line + 4, 0, -line * reasonLines - 4), shares, 100, labels, texts,
+             Right, empty);
     }
     p.setPen(Axis);
     p.drawText(
         QRect(upper.left(), upper.bottom() - line * reasonLines, upper.width(), line * reasonLines),
-        Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, AnswerKey::question5Reason());
+        Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
+        AnswerKey::noBarReason(m_chart.withoutBar));
 
     // The scores.
     const QRect lower(all.left(), upper.bottom() + line, all.width(),
@@ -144,7 +151,7 @@ void ResultsChart::paintEvent(QPaintEvent *)
                QStringLiteral("Punteggi: studenti per fascia di dieci punti"));
     p.setFont(font());
     QList<double> counts;
-    QStringList labels;
+    labels.clear();
     QStringList numbers;
     int most = 0;
     for (int i = 0; i < m_chart.scores.size(); ++i) {

@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-// What the class got right, drawn: for questions 1 to 4 the share of the
-// results with every answer right, question 5's place left empty with the
-// reason, and the scores in ten bins.
+// What the class got right, drawn: for each question the share of the
+// results with every answer right (the moving kind's place left empty, with
+// the reason), and the scores in ten bins.
 class ResultsChart : public QWidget
 {
     Q_OBJECT

@@ -47,10 +47,19 @@ bool fullyRight(const Question &question, const QString &answer)
     return captions == question.right;
 }
 
-QString question5Reason()
+QString noBarReason(const QList<int> &numbers)
 {
-    return QStringLiteral("La domanda 5 non ha barra: le risposte registrate non dicono in quale "
-                          "entità lo studente ha messo ogni attributo, ma solo il punteggio.");
+    if (numbers.isEmpty())
+        return {};
+    QStringList texts;
+    for (const int n : numbers)
+        texts << QString::number(n);
+    const QString last = texts.takeLast();
+    const QString which = texts.isEmpty() ? QStringLiteral("La domanda %1 non ha barra").arg(last)
+                                          : QStringLiteral("Le domande %1 e %2 non hanno barra")
+                                                .arg(texts.join(QStringLiteral(", ")), last);
+    return which + QStringLiteral(": le risposte registrate non dicono in quale entità lo "
+                                  "studente ha messo ogni attributo, ma solo il punteggio.");
 }
 
 } // namespace AnswerKey

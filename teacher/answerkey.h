@@ -30,7 +30,8 @@ const QList<Question> &questions();
 // every group right.
 bool fullyRight(const Question &question, const QString &answer);
 
-// Why the questions of the moving kind have no share of right answers.
-QString question5Reason();
+// Why the questions `numbers` (of the moving kind) have no share of right
+// answers; empty for none.
+QString noBarReason(const QList<int> &numbers);
 
 } // namespace AnswerKey

@@ -98,6 +98,10 @@ Chart chart(const QList<ResultsTable::Result> &results, const Exercise::Model &e
     c.scores = QList<int>(10, 0);
     const QList<AnswerKey::Question> key = AnswerKey::of(exercise);
     const QStringList headers = exercise.headers();
+    for (int n = 1; n <= exercise.questions.size(); ++n)
+        if (std::none_of(key.begin(), key.end(),
+                         [n](const AnswerKey::Question &k) { return k.number == n; }))
+            c.withoutBar.append(n);
     QList<int> right(key.size(), 0);
     for (const ResultsTable::Result &r : results) {
         const QStringList answers = Answers::split(r.answers, headers);
@@ -109,9 +113,11 @@ Chart chart(const QList<ResultsTable::Result> &results, const Exercise::Model &e
         if (number)
             ++c.scores[std::clamp(score / 10, 0, 9)];
     }
-    if (c.results > 0)
-        for (const int n : right)
-            c.fullyRight.append(double(n) / c.results);
+    if (c.results > 0) {
+        c.fullyRight.resize(exercise.questions.size());
+        for (qsizetype q = 0; q < key.size(); ++q)
+            c.fullyRight[key[q].number - 1] = double(right[q]) / c.results;
+    }
     return c;
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // A test's results as the teacher watches them: every student of the class,
 // handed in or not, and what the class got right.
 namespace ClassResults {
@@ -53,9 +55,12 @@ Summary summary(const QList<Line> &lines);
 struct Chart
 {
     int results = 0;
-    // For each question with a key (AnswerKey::of), the share (0 to 1) of
-    // the results with every group right; empty when there are no results.
-    QList<double> fullyRight;
+    // For each question of the exercise in order, the share (0 to 1) of the
+    // results with every group right; none for a question whose stored answer
+    // does not tell (AnswerKey::of leaves it out). Empty with no results.
+    QList<std::optional<double>> fullyRight;
+    // Those questions without a share, by number (1 the first).
+    QList<int> withoutBar;
     // Scores in ten bins: 0-9, 10-19, ..., 90-100.
     QList<int> scores;
 };

@@ -984,7 +984,7 @@ void TestConsole::chartValues()
     QTRY_COMPARE(page->handedInText(), QStringLiteral("4 di 20 consegnate"));
     const ClassResults::Chart chart = page->chart()->chart();
     QCOMPARE(chart.results, 4);
-    QCOMPARE(chart.fullyRight, (QList<double>{0.75, 0.5, 0.5, 0.5}));
+    QCOMPARE(chart.fullyRight, (QList<std::optional<double>>{0.75, 0.5, 0.5, 0.5, std::nullopt}));
     QCOMPARE(chart.scores, (QList<int>{2, 0, 0, 0, 0, 0, 0, 0, 0, 2}));
 }
 
@@ -1159,6 +1159,12 @@ void TestConsole::chartForAScreenReader()
                             "Punteggi: da 0 a 9: 1; da 10 a 19: 0; da 20 a 29: 0; da 30 a 39: "
                             "0; da 40 a 49: 0; da 50 a 59: 0; da 60 a 69: 0; da 70 a 79: 0; da "
                             "80 a 89: 0; da 90 a 100: 1."));
+    // An exercise of three with the moving kind first: its place is the empty one.
+    ClassResults::Chart moved{2, {std::nullopt, 0.5, 1.0}, {1}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}};
+    QVERIFY2(ResultsChart::valuesText(moved).startsWith(
+                 QStringLiteral("Domande tutte giuste su 2 consegnate: domanda 1 senza valore; "
+                                "domanda 2 50%; domanda 3 100%. Punteggi: da 0 a 9: 1;")),
+             qPrintable(ResultsChart::valuesText(moved)));
 
     // The chart's own window closes with Escape.
     page->showChartWindow();

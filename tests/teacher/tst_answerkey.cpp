@@ -87,6 +87,8 @@ private slots:
 
     void keyIsTheWindows_data();
     void keyIsTheWindows();
+    void noBarReason_data();
+    void noBarReason();
     void fullyRight_data();
     void fullyRight();
     void chartOfAClass();
@@ -171,9 +173,47 @@ void TestAnswerKey::chartOfAClass()
         {104, {}, QStringLiteral("95"), {}, AllRight},
     });
     QCOMPARE(c.results, 4);
-    QCOMPARE(c.fullyRight, (QList<double>{0.75, 0.5, 0.5, 0.5}));
+    QCOMPARE(c.fullyRight, (QList<std::optional<double>>{0.75, 0.5, 0.5, 0.5, std::nullopt}));
+    QCOMPARE(c.withoutBar, QList<int>{5});
     QCOMPARE(c.scores, (QList<int>{2, 0, 0, 0, 0, 0, 0, 0, 0, 2}));
     QVERIFY(ClassResults::chart({}).fullyRight.isEmpty());
+
+    // The same designs with the moving kind first: each share stays with its
+    // question, and the one without a share is the first.
+    Exercise::Pack moved = Exercise::builtIn();
+    moved.designs.move(4, 0);
+    QList<Exercise::Fault> faults;
+    const std::optional<Exercise::Model> model = Exercise::load(moved, &faults);
+    QVERIFY(model);
+    // One result with the old question 1 (now the second) right, one empty.
+    const QString secondRight = model->questions[1].header + QStringLiteral("§4§ - ");
+    const ClassResults::Chart first =
+        ClassResults::chart({{101, {}, QStringLiteral("6"), {}, secondRight},
+                             {102, {}, QStringLiteral("0"), {}, QString()}},
+                            *model);
+    QCOMPARE(first.fullyRight, (QList<std::optional<double>>{std::nullopt, 0.5, 0, 0, 0}));
+    QCOMPARE(first.withoutBar, QList<int>{1});
+}
+
+void TestAnswerKey::noBarReason_data()
+{
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<QString>("reason");
+    const QString why = QStringLiteral(": le risposte registrate non dicono in quale entità lo "
+                                       "studente ha messo ogni attributo, ma solo il punteggio.");
+    QTest::newRow("none") << QList<int>{} << QString();
+    QTest::newRow("one") << QList<int>{5} << QStringLiteral("La domanda 5 non ha barra") + why;
+    QTest::newRow("two") << QList<int>{2, 5}
+                         << QStringLiteral("Le domande 2 e 5 non hanno barra") + why;
+    QTest::newRow("three") << QList<int>{1, 3, 7}
+                           << QStringLiteral("Le domande 1, 3 e 7 non hanno barra") + why;
+}
+
+void TestAnswerKey::noBarReason()
+{
+    QFETCH(QList<int>, numbers);
+    QFETCH(QString, reason);
+    QCOMPARE(AnswerKey::noBarReason(numbers), reason);
 }
 
 VUVA_TEST_MAIN(TestAnswerKey)
