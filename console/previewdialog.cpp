@@ -6,6 +6,7 @@
 #include "windows/questions/questionwindows.h"
 
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -36,7 +37,7 @@ PreviewDialog::PreviewDialog(qint32 test, Exercise::Model model, Exercise::Pack 
       m_points(m_model.questions.size())
 {
     setWindowTitle(QStringLiteral("Anteprima della verifica %1").arg(test));
-    resize(640, 360);
+    resize(760, 360);
     auto *layout = new QVBoxLayout(this);
     auto *note = new QLabel(QStringLiteral("Le domande come le vedono gli studenti, in "
                                            "esercitazione: nulla viene registrato."));
@@ -56,6 +57,8 @@ PreviewDialog::PreviewDialog(qint32 test, Exercise::Model model, Exercise::Pack 
         m_table->setItem(r, Weight, new QTableWidgetItem(QString::number(q.weight)));
         m_table->setItem(r, Points, new QTableWidgetItem);
     }
+    for (const Column c : {Number, Kind, Weight, Points})
+        m_table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     m_table->selectRow(0);
     layout->addWidget(m_table, 1);
     m_score = new QLabel;

@@ -159,6 +159,16 @@ bool run(const XSession &x, const QString &out)
     x.activate(window);
     x.key(QStringLiteral("alt+v"));
     shot("console-verifiche", window);
+    // 313, the sample, tried in practice.
+    x.click(window, 80, 98);
+    x.key(QStringLiteral("alt+t"));
+    const qulonglong tryOut = x.waitForWindow(QStringLiteral("^Anteprima della verifica 313$"));
+    if (!tryOut)
+        return fail("no preview");
+    shot("console-anteprima", tryOut);
+    x.key(QStringLiteral("Escape"));
+    x.waitUntilGone(tryOut);
+    x.activate(window);
     x.key(QStringLiteral("alt+f"));
     QThread::msleep(300);
     x.key(QStringLiteral("c"));
