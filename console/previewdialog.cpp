@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -86,15 +87,17 @@ void PreviewDialog::openQuestion(int index)
         return;
     // The window appends its piece to the run's answers: a preview keeps none.
     const QString answers = std::exchange(Module1::StringaSoluzione, QString());
-    QuestionForm &window = QuestionWindows::load(m_model, m_pack, index);
-    window.withoutPenaltySpot();
-    window.showModal();
-    const bool confirmed = window.isHidden();
-    if (confirmed)
-        m_points[index] = window.points();
-    // Afresh the next time, as a student's first sight of it.
-    Forms::unload(&window);
+    const QPointer<QuestionForm> window = &QuestionWindows::load(m_model, m_pack, index);
+    window->withoutPenaltySpot();
+    window->showModal();
     Module1::StringaSoluzione = answers;
+    if (!window)
+        return; // unloaded while shown: the console is ending
+    const bool confirmed = window->isHidden();
+    if (confirmed)
+        m_points[index] = window->points();
+    // Afresh the next time, as a student's first sight of it.
+    Forms::unload(window);
     if (confirmed) {
         m_table->item(index, Points)
             ->setText(QStringLiteral("%1 su %2")
