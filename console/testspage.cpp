@@ -4,7 +4,6 @@
 #include "console/previewdialog.h"
 #include "console/tables.h"
 #include "console/testdialog.h"
-#include "exercise/builtin.h"
 #include "platform/messagebox.h"
 #include "teacher/exercises.h"
 
@@ -251,20 +250,14 @@ void TestsPage::attachExercise()
     }
 }
 
-bool TestsPage::selectedExercise(qint32 *id, std::optional<Exercise::Pack> *pack)
+void TestsPage::exportExercise()
 {
     const TeacherRegister::Test *chosen = selected();
     if (!chosen)
-        return false;
-    *id = chosen->id;
-    return ConsoleAccess::attempt([&] { *pack = TeacherExercises::exercisePack(m_access, *id); });
-}
-
-void TestsPage::exportExercise()
-{
-    qint32 id = 0;
+        return;
+    const qint32 id = chosen->id;
     std::optional<Exercise::Pack> pack;
-    if (!selectedExercise(&id, &pack))
+    if (!ConsoleAccess::attempt([&] { pack = TeacherExercises::exercisePack(m_access, id); }))
         return;
     if (!pack) {
         ConsoleAccess::showFailure(
@@ -292,25 +285,13 @@ void TestsPage::exportExercise()
 
 void TestsPage::previewExercise()
 {
-    qint32 id = 0;
-    std::optional<Exercise::Pack> pack;
-    if (!selectedExercise(&id, &pack))
+    const TeacherRegister::Test *chosen = selected();
+    if (!chosen)
         return;
-    // A test without a pack of its own runs the program's.
-    if (!pack)
-        pack = Exercise::builtIn();
-    QList<Exercise::Fault> faults;
-    std::optional<Exercise::Model> model = Exercise::load(*pack, &faults);
-    if (!model) {
-        QStringList report;
-        for (const Exercise::Fault &f : faults)
-            report << Exercise::describe(f);
-        ConsoleAccess::showFailure(
-            QStringLiteral("L'esercizio della verifica %1 ha degli errori:\n%2")
-                .arg(id)
-                .arg(report.join(u'\n')));
+    const qint32 id = chosen->id;
+    std::optional<TeacherExercises::TestExercise> exercise;
+    if (!ConsoleAccess::attempt([&] { exercise = TeacherExercises::testExercise(m_access, id); }))
         return;
-    }
-    PreviewDialog dialog(id, std::move(*model), std::move(*pack), this);
+    PreviewDialog dialog(id, std::move(exercise->model), std::move(exercise->pack), this);
     dialog.exec();
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "exercise/pack.h"
 #include "teacher/teacherregister.h"
 
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QTableWidget;
 class QTableWidgetItem;
@@ -52,9 +50,6 @@ private:
     // The test of the current row; nullptr, after saying so, when none is.
     const TeacherRegister::Test *selected() const;
     QString chooseFolder(const QString &caption);
-    // The selected test's code and the exercise it runs, as a pack (none: it
-    // runs the program's); false, after saying why, when it cannot be read.
-    bool selectedExercise(qint32 *id, std::optional<Exercise::Pack> *pack);
 
     TeacherRegister::Access m_access;
     QList<TeacherRegister::Test> m_tests;

@@ -66,18 +66,23 @@ std::optional<Exercise::Pack> exercisePack(const Access &access, qint32 test)
     return storedPack(access, test);
 }
 
-Exercise::Model testModel(const Access &access, qint32 test)
+TestExercise testExercise(const Access &access, qint32 test)
 {
     if (test != BuiltInTest)
-        if (const std::optional<Exercise::Pack> pack = storedPack(access, test)) {
+        if (std::optional<Exercise::Pack> pack = storedPack(access, test)) {
             QList<Exercise::Fault> faults;
             if (std::optional<Exercise::Model> model = Exercise::load(*pack, &faults))
-                return *model;
+                return {std::move(*pack), std::move(*model)};
             throw Refused{text("l'esercizio della verifica %1 nel registro ha un errore: %2")
                               .arg(test)
                               .arg(Exercise::describe(faults.value(0), {}))};
         }
-    return Exercise::builtInModel();
+    return {Exercise::builtIn(), Exercise::builtInModel()};
+}
+
+Exercise::Model testModel(const Access &access, qint32 test)
+{
+    return testExercise(access, test).model;
 }
 
 void store(const Access &access, qint32 test, const Exercise::Pack &pack)

@@ -28,8 +28,16 @@ std::optional<Exercise::Pack> storedPack(const Access &access, qint32 test);
 // another test's is its stored pack; none when it has none.
 std::optional<Exercise::Pack> exercisePack(const Access &access, qint32 test);
 
-// The model a test's results are read by: its pack's, 312's built in for a
-// test without one. A stored pack that no longer loads is a Refused.
+// The exercise a test runs, as its class sits it: its stored pack, 312's built
+// in for a test without one. A stored pack that no longer loads is a Refused.
+struct TestExercise
+{
+    Exercise::Pack pack;
+    Exercise::Model model;
+};
+TestExercise testExercise(const Access &access, qint32 test);
+
+// The model a test's results are read by: testExercise's.
 Exercise::Model testModel(const Access &access, qint32 test);
 
 // Stores a checked pack as the pack of `test`, making the register's table
