@@ -142,14 +142,8 @@ bool run(const XSession &x, const QString &out)
     x.key(QStringLiteral("alt+l"));
     shot("console-classe", window);
     x.key(QStringLiteral("alt+i"));
-    const qulonglong chooser = x.waitForWindow(QStringLiteral("^Importa la classe$"));
-    if (!chooser)
+    if (!x.chooseFile(QStringLiteral("^Importa la classe$"), csv))
         return fail("no file dialog");
-    x.activate(chooser);
-    x.key(QStringLiteral("ctrl+a"));
-    x.type(csv);
-    x.key(QStringLiteral("Return"));
-    x.waitUntilGone(chooser);
     const qulonglong preview = x.waitForWindow(QStringLiteral("^Importa la classe$"));
     if (!preview)
         return fail("no import preview");

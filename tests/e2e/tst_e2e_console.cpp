@@ -65,12 +65,7 @@ void TestE2eConsole::resultArrivesAndExports()
     const QString file = folder.filePath(QStringLiteral("risultati.csv"));
     x.activate(window);
     x.key(QStringLiteral("ctrl+e"));
-    const qulonglong dialog = x.waitForWindow(QStringLiteral("^Esporta i risultati$"));
-    QVERIFY(dialog);
-    x.activate(dialog);
-    x.key(QStringLiteral("ctrl+a"));
-    x.type(file);
-    x.key(QStringLiteral("Return"));
+    QVERIFY(x.chooseFile(QStringLiteral("^Esporta i risultati$"), file));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 10000);
     QFile exported(file);
     QVERIFY(exported.open(QIODevice::ReadOnly));
@@ -169,13 +164,7 @@ void TestE2eConsole::teacherStartsFromAnEmptyDesk()
     QTest::qWait(300);
     x.key(QStringLiteral("alt+i"));
     const QString importTitle = QStringLiteral("^Importa la classe$");
-    const qulonglong chooser = x.waitForWindow(importTitle);
-    QVERIFY(chooser);
-    x.activate(chooser);
-    x.key(QStringLiteral("ctrl+a"));
-    x.type(csv);
-    x.key(QStringLiteral("Return"));
-    QVERIFY(x.waitUntilGone(chooser));
+    QVERIFY(x.chooseFile(importTitle, csv));
     const qulonglong preview = x.waitForWindow(importTitle);
     QVERIFY(preview);
     x.activate(preview);
@@ -200,13 +189,7 @@ void TestE2eConsole::teacherStartsFromAnEmptyDesk()
     const QString pdf = folder.filePath(QStringLiteral("risultati 5A.pdf"));
     x.activate(window);
     x.key(QStringLiteral("alt+p"));
-    const qulonglong saving = x.waitForWindow(QStringLiteral("^Salva i risultati in PDF$"));
-    QVERIFY(saving);
-    x.activate(saving);
-    x.key(QStringLiteral("ctrl+a"));
-    x.type(pdf);
-    x.key(QStringLiteral("Return"));
-    QVERIFY(x.waitUntilGone(saving));
+    QVERIFY(x.chooseFile(QStringLiteral("^Salva i risultati in PDF$"), pdf));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 10000);
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"),

@@ -186,6 +186,18 @@ void XSession::closeBox(qulonglong window) const
         {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(window)});
 }
 
+bool XSession::chooseFile(const QString &title, const QString &path) const
+{
+    const qulonglong dialog = waitForWindow(title);
+    if (!dialog)
+        return false;
+    activate(dialog);
+    key(QStringLiteral("ctrl+a"));
+    type(path);
+    key(QStringLiteral("Return"));
+    return waitUntilGone(dialog);
+}
+
 QRect XSession::frame(qulonglong window) const
 {
     const QRect area = clientArea(window);

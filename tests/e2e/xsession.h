@@ -45,6 +45,9 @@ public:
     // Every visible window whose title matches `title`.
     QList<qulonglong> windows(const QString &title) const;
     void closeBox(qulonglong window) const; // the window manager's close
+    // A file dialog titled `title` (a regular expression) answered as a person
+    // does: its name field emptied, `path` typed, Return; true once it is gone.
+    bool chooseFile(const QString &title, const QString &path) const;
     bool screenshot(const QString &file, qulonglong window = 0) const;
 
     // Runs an X client with this display, as xdotool does.
