@@ -378,6 +378,18 @@ QString teachersSource(const RegisterFixture &fx)
     const QString key = QStringLiteral("Data Source=");
     return connection.mid(connection.indexOf(key) + key.size());
 }
+
+// The whole program run as 314's executable.
+Child::Result runAs314()
+{
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VUVA_EXE_NAME"), QStringLiteral("314Noleggio"));
+    return Child::start(QStringLiteral("main"), env, {}, 20000);
+}
+
+const QString BadExerciseBox =
+    QStringLiteral("BOX 2|VuvaDuruzozaziv|L'esercizio della verifica 314 nel registro ha un "
+                   "errore e non si può fare:\r\n");
 } // namespace
 
 // 312 runs its own exercise whatever the register holds; another test runs its
@@ -412,15 +424,10 @@ void TestPreparaVerifica::faultyExerciseEndsTheProgram()
     RegisterFixture fx;
     fx.makePrimary(RegisterFixture::engineOf(server));
     TeacherExercises::store(teachersSource(fx), 314, packFor(QStringLiteral("314"), true));
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VUVA_EXE_NAME"), QStringLiteral("314Noleggio"));
-    const Child::Result r = Child::start(QStringLiteral("main"), env, {}, 20000);
+    const Child::Result r = runAs314();
     QCOMPARE(r.exitCode, int(Program::ExitCode::BadExercise));
     const QString out = QString::fromUtf8(r.out);
-    QVERIFY2(out.startsWith(QStringLiteral("BOX 2|VuvaDuruzozaziv|L'esercizio della verifica 314 "
-                                           "nel registro ha un errore e non si può fare:\r\n"
-                                           "frmdomanda2.ui:")),
-             qPrintable(out));
+    QVERIFY2(out.startsWith(BadExerciseBox + QStringLiteral("frmdomanda2.ui:")), qPrintable(out));
     QVERIFY2(out.endsWith(QStringLiteral(": le connessioni non sono ammesse\r\nAvvisate il "
                                          "docente.\n")),
              qPrintable(out));
@@ -437,15 +444,10 @@ void TestPreparaVerifica::unreadableExerciseEndsTheProgram()
     TeacherExercises::store(teachersSource(fx), 314, packFor(QStringLiteral("314")));
     fx.execPrimary({QStringLiteral("REVOKE EXECUTE ON FUNCTION public.esercizio_verifica(integer) "
                                    "FROM registro_aula")});
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VUVA_EXE_NAME"), QStringLiteral("314Noleggio"));
-    const Child::Result r = Child::start(QStringLiteral("main"), env, {}, 20000);
+    const Child::Result r = runAs314();
     QCOMPARE(r.exitCode, int(Program::ExitCode::BadExercise));
     const QString out = QString::fromUtf8(r.out);
-    QVERIFY2(out.startsWith(QStringLiteral("BOX 2|VuvaDuruzozaziv|L'esercizio della verifica 314 "
-                                           "nel registro ha un errore e non si può fare:\r\n"
-                                           "registro:0: ")),
-             qPrintable(out));
+    QVERIFY2(out.startsWith(BadExerciseBox + QStringLiteral("registro:0: ")), qPrintable(out));
     QVERIFY2(!out.contains(QStringLiteral("LOGIN")), qPrintable(out));
 }
 
