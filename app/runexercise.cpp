@@ -32,7 +32,7 @@ InUse &inUse()
 
 [[noreturn]] void refuse(const Exercise::Fault &fault)
 {
-    const QString where = Exercise::describe(fault, {});
+    const QString where = Exercise::describe(fault);
     qCCritical(lcRun).noquote()
         << QStringLiteral("l'esercizio della verifica %1 nel registro ha un errore: %2")
                .arg(CodiceVerifica, where);

@@ -34,11 +34,6 @@ QStringList Model::headers() const
     return list;
 }
 
-QString describe(const Fault &fault)
-{
-    return QStringLiteral("%1:%2: %3").arg(fault.file).arg(fault.line).arg(fault.text);
-}
-
 namespace {
 
 bool isOption(const Widget &w)

@@ -88,7 +88,4 @@ inline constexpr int MaxTotalWeight = 255;
 // Every fault of the pack's designs (strict reader, all checks); a model only when none.
 std::optional<Model> load(const Pack &pack, QList<Fault> *faults);
 
-// "FILE:LINE: TEXT", as the teacher reads a fault.
-QString describe(const Fault &fault);
-
 } // namespace Exercise

@@ -66,7 +66,8 @@ std::optional<Pack> fromFiles(const QMap<QString, QByteArray> &files, QList<Faul
 // carries none.
 QByteArray manifestText(const Pack &pack);
 
-// "DIR/FILE:LINE: TEXT", the way a checker reports it.
-QString describe(const Fault &fault, const QString &dir);
+// "DIR/FILE:LINE: TEXT" ("FILE:LINE: TEXT" without a folder), the way a
+// checker reports it.
+QString describe(const Fault &fault, const QString &dir = {});
 
 } // namespace Exercise

@@ -55,7 +55,7 @@ std::optional<Exercise::Pack> storedPack(const Access &access, qint32 test)
     if (!pack)
         throw Refused{text("il pacchetto della verifica %1 nel registro non si legge: %2")
                           .arg(test)
-                          .arg(Exercise::describe(faults.value(0), {}))};
+                          .arg(Exercise::describe(faults.value(0)))};
     return pack;
 }
 
@@ -75,7 +75,7 @@ TestExercise testExercise(const Access &access, qint32 test)
                 return {std::move(*pack), std::move(*model)};
             throw Refused{text("l'esercizio della verifica %1 nel registro ha un errore: %2")
                               .arg(test)
-                              .arg(Exercise::describe(faults.value(0), {}))};
+                              .arg(Exercise::describe(faults.value(0)))};
         }
     return {Exercise::builtIn(), Exercise::builtInModel()};
 }

@@ -18,7 +18,7 @@ QStringList lines(const QList<Fault> &faults)
 {
     QStringList out;
     for (const Fault &f : faults)
-        out << Exercise::describe(f, {});
+        out << Exercise::describe(f);
     return out;
 }
 
